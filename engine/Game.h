@@ -1,0 +1,99 @@
+#pragma once
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/GenerationError.h"
+#include "engine/Powerups.h"
+#include "engine/Random.h"
+#include "engine/World.h"
+#include "rom/Rom.h"
+#include "settings/Settings.h"
+
+namespace tessa {
+
+// One generation run: the image being edited, the powerup pools, the random source and the world.
+class Game {
+public:
+    // Reads the image named by "Original ROM" (relative paths against the working directory).
+    explicit Game(const Settings& settings, MessageSink print = {});
+    // The same with an image already in memory.
+    Game(const Settings& settings, Bytes image, MessageSink print = {});
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Generates, patches and saves the image, draws the spoiler map and appends the log line;
+    // returns the destination path.
+    std::string randomize();
+    // Everything of `randomize` that happens in memory: generation and every patch.
+    void generateAndPatch();
+
+    // World map generation and everything after it up to the item tables.
+    void generateMap();
+    void buildItems();
+
+    // Edits after generation.
+    void applyPatch(const std::string& name);
+    void randomizePalettes();
+    void patchTitle();
+    void patchStatusBar();
+    void patchRecoveryMultiplier();
+    void patchDamageMultiplier();
+    void patchStartingHealth();
+
+    // The spoiler map as SVG text, and its file.
+    std::string generateMapSpoilerText() const;
+    void generateMapSpoiler(const std::filesystem::path& file = "Map.svg");
+
+    AddressMarker openAddress(std::string_view name, long long offset = 0);
+    void setScreen(int x, int y, int screen);
+    int getScreen(int x, int y) const;
+
+    // Occupancy of the grid.
+    bool checkIfEmpty(int x, int y, int w = 1, int h = 1) const;
+    Room* getRoom(int x, int y, int w = 1, int h = 1, const std::vector<Room*>* list = nullptr) const;
+    Spot* getSpot(int x, int y) const;
+
+    // The walk that places the powerups.
+    void buildLogic(StartingSpot& startingSpot);
+    std::optional<Powerup> popPowerup();
+
+    Area& area(std::string_view name) const;
+    void print(const std::string& message) const {
+        if (print_) print_(message);
+    }
+
+    const Settings& settings;
+    Bytes romData;
+    bool headeredRom = false;
+    std::vector<Powerup> powerupPool;      // taken from the front
+    std::vector<Powerup> extraPowerupPool; // taken from the back
+    std::vector<Powerup> powerupsInLogic;
+    PowerupSet powerupsInLogicSet = 0;
+    PowerupSet blocksInLogic = 0; // nothing ever adds to it
+    int mapCom = 0;
+    Random random;
+
+    std::vector<std::unique_ptr<Area>> areas;
+    std::vector<std::unique_ptr<Room>> rooms;
+    std::vector<std::unique_ptr<Spot>> spots;
+
+    // Occupancy counts per grid cell, kept in step with the rooms' rectangles and the spots.
+    std::array<std::uint16_t, 1024> roomCover{};
+    std::array<std::uint16_t, 1024> spotCover{};
+    std::array<Spot*, 1024> firstSpotAt{};
+
+    void coverRect(int x, int y, int w, int h, int delta);
+
+private:
+    void prepare();
+    MessageSink print_;
+};
+
+// The entry the window and the command-line tool call: one whole run, reporting success.
+std::string randomize(const Settings& settings, const MessageSink& print);
+
+} // namespace tessa

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/GenerationError.h"
+
+namespace tessa {
+
+// The program's settings: one ordered store of human-readable keys to JSON values, owned by the
+// program and handed by reference to the window and to each run. A run only reads it.
+class Settings {
+public:
+    using Json = nlohmann::ordered_json;
+
+    static constexpr std::string_view version = "v07b";
+    static std::string getVersion() { return std::string(version); }
+
+    Settings(); // the defaults table as it stands (seed 0, no image), without probing
+
+    // Start-up: reads the settings file, or resets to the defaults (probing for the image in
+    // `workDir` and drawing a fresh seed) when there is none. Messages go to `print`.
+    void loadConfig(const std::filesystem::path& file, const MessageSink& print,
+                    const std::filesystem::path& workDir = ".");
+    // Writes the store, one line, byte for byte as the program always has; replaces the file
+    // without ever leaving it half-written.
+    void saveConfig(const std::filesystem::path& file) const;
+    std::string serialize() const;
+
+    const Json& store() const { return config_; }
+    Json getConfig(const std::string& key) const;          // null when absent
+    void setConfig(const std::string& key, Json value);    // a new key goes last
+    std::string getConfigText(const std::string& key) const; // text as is, numbers in decimal
+    bool isConfigSet(const std::string& key) const;        // "counts as set"
+    static Json getDefaultConfig(const std::string& key);
+    static std::vector<std::string> getConfigChoiceList(const std::string& option);
+    int getConfigNum(const std::string& option) const;          // throws GenerationError
+    double getConfigMultiplier(const std::string& option) const; // throws GenerationError
+
+    static std::uint32_t generateSeed();
+    void revertConfigToDefault(const std::filesystem::path& workDir = ".");
+
+    static std::string encodeFlagString(std::uint64_t value);
+    static std::uint64_t decodeFlagString(std::string_view text);
+    std::uint64_t getFlagValue() const;
+    std::string getFlagString() const;
+    void setFlagString(std::string_view text);
+    void resetFlags();
+
+    std::string parseFilenameTags(std::string text) const;
+    std::string getFullDestination() const;
+
+private:
+    Json config_;
+};
+
+} // namespace tessa
