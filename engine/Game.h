@@ -93,7 +93,8 @@ private:
     MessageSink print_;
 };
 
-// The entry the window and the command-line tool call: one whole run, reporting success.
-std::string randomize(const Settings& settings, const MessageSink& print);
+// The entry the window and the command-line tool call: one whole run, reporting success through
+// `print`; warnings about the input (which never stop the run) go to `warn`.
+std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {});
 
 } // namespace tessa
