@@ -73,8 +73,9 @@ void writeAtomically(const fs::path& path, const void* data, std::size_t size) {
     // Write beside the target and rename over it: the old file survives any failure.
     fs::path dir = path.parent_path();
     std::random_device rd;
-    fs::path tmp = (dir.empty() ? fs::path(".") : dir) /
-                   ("." + path.filename().string() + ".tmp" + std::to_string(rd()));
+    std::string tmpName = ".";
+    tmpName.append(path.filename().string()).append(".tmp").append(std::to_string(rd()));
+    fs::path tmp = (dir.empty() ? fs::path(".") : dir) / tmpName;
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) throw std::system_error(errno, std::generic_category(), path.string());
     bool ok = std::fwrite(data, 1, size, f) == size;
