@@ -131,12 +131,20 @@ std::string Game::randomize() {
     generateAndPatch();
     saveBin(destination, romData);
     if (settings.getConfigText("Spoiler Map") != "None") generateMapSpoiler("Map.svg");
-    std::ofstream log("Log.txt", std::ios::app | std::ios::binary);
-    log << Settings::getVersion() << " seed " << settings.getConfigText("Random Seed") << " flags "
-        << settings.getFlagString() << " on " << logTimestamp(std::time(nullptr)) << "\n";
-    log.flush();
-    if (!log) throw std::system_error(errno ? errno : EIO, std::generic_category(), "Log.txt");
+    appendLogLines("Log.txt", makeLogLine(settings, std::time(nullptr)));
     return destination;
+}
+
+std::string makeLogLine(const Settings& settings, std::time_t now) {
+    return Settings::getVersion() + " seed " + settings.getConfigText("Random Seed") + " flags " +
+           settings.getFlagString() + " on " + logTimestamp(now) + "\n";
+}
+
+void appendLogLines(const std::filesystem::path& file, const std::string& lines) {
+    std::ofstream log(file, std::ios::app | std::ios::binary);
+    log << lines;
+    log.flush();
+    if (!log) throw std::system_error(errno ? errno : EIO, std::generic_category(), file.string());
 }
 
 std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn) {

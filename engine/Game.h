@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -92,6 +93,10 @@ private:
     void prepare();
     MessageSink print_;
 };
+
+// One line of "Log.txt" for a successful run, line end included, and its appending.
+std::string makeLogLine(const Settings& settings, std::time_t now);
+void appendLogLines(const std::filesystem::path& file, const std::string& lines);
 
 // The entry the window and the command-line tool call: one whole run, reporting success through
 // `print`; warnings about the input (which never stop the run) go to `warn`.
