@@ -64,9 +64,11 @@ void joinShafts(Shaft* first, Shaft* second, std::optional<int> joinRow, int mar
                 const int drawn = row;
                 while (first->checkYLink(row) || second->checkYLink(row)) {
                     row = row + 1 > maxY ? minY : row + 1;
-                    if (row == drawn)
-                        throw GenerationError("Bad seed! " + std::string(first->area->name) +
-                                              "'s tunnels are too cramped");
+                    if (row == drawn) {
+                        std::string message = "Bad seed! ";
+                        message.append(first->area->name).append("'s tunnels are too cramped");
+                        throw GenerationError(message);
+                    }
                 }
             }
         }
