@@ -402,12 +402,10 @@ void Game::generateMap() {
     buildItems();
 
     if (!powerupPool.empty()) {
-        std::string list = "[";
-        for (std::size_t i = 0; i < powerupPool.size(); ++i) {
-            if (i) list += ", ";
-            list += "'" + std::string(powerupName(powerupPool[i])) + "'";
-        }
-        throw GenerationError("Bad seed! Not enough room to spawn " + list + "]");
+        std::string message = "Bad seed! Not enough room to spawn [";
+        for (std::size_t i = 0; i < powerupPool.size(); ++i)
+            message.append(i ? ", '" : "'").append(powerupName(powerupPool[i])).append("'");
+        throw GenerationError(message + "]");
     }
 }
 
