@@ -106,7 +106,7 @@ void Game::patchRecoveryMultiplier() {
     units.write(static_cast<long long>(std::trunc(std::fmod(h, 10))) << 4);
 
     double v = multiplyBcdByte(*this, "Large Energy Pickup", m, option);
-    // The game's routine needs a different instruction when the units digit of v - 1 underflows.
+    // When v - 1 (two's complement) has a low four bits above 9, the instruction at +4 becomes a no-op.
     long long below = static_cast<long long>(std::trunc(v - 1));
     if ((below & 0xF) > 9) openAddress("Large Energy Pickup", 4).write(0xEA);
 }
