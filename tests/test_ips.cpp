@@ -29,7 +29,8 @@ Bytes ips(std::initializer_list<Bytes> records) {
 Bytes record(unsigned offset, unsigned size, Bytes rest) {
     Bytes r = {std::uint8_t(offset >> 16), std::uint8_t(offset >> 8), std::uint8_t(offset),
                std::uint8_t(size >> 8), std::uint8_t(size)};
-    r.insert(r.end(), rest.begin(), rest.end());
+    for (std::uint8_t b : rest)
+        r.push_back(b);
     return r;
 }
 Bytes runLength(unsigned offset, unsigned count, std::uint8_t value) {

@@ -53,7 +53,7 @@ TEST_F(Patches, TitleShowsFlagsAndVersion) {
     EXPECT_EQ(slice(*game, flags - 1, 17),
               cat({{untouched, 0x0F, 0x15, 0x0A, 0x10, 0x1C}, ff(9), {0x3F, untouched}}));
     // "tessaquorbine v07b": 18 characters, then padding to 24.
-    std::size_t version = at("Title Strings", 18);
+    std::size_t version = at("Title Strings", 21);
     EXPECT_EQ(slice(*game, version - 3, 28), cat({{0x22, 0x07, 0x18},
                                                   {0x37, 0x28, 0x36, 0x36, 0x24, 0x34, 0x38, 0x32, 0x35, 0x25,
                                                    0x2C, 0x31, 0x28, 0xFF, 0x39, 0x00, 0x07, 0x25},
