@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     auto warn = [](const std::string& message) { std::cerr << message << '\n' << std::flush; };
     try {
         tessa::Settings settings;
-        settings.loadConfig(configFile, print);
+        // A batch report is meant for scripts: keep its standard output to the report alone.
+        settings.loadConfig(configFile, count || check ? tessa::MessageSink(warn) : tessa::MessageSink(print));
         if (rom) settings.setConfig("Original ROM", *rom);
         if (seed) settings.setConfig("Random Seed", *seed);
         if (flags) settings.setFlagString(*flags);
