@@ -1,6 +1,7 @@
 #include "cli/BatchRun.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <ostream>
 #include <thread>
@@ -18,6 +19,7 @@ struct Outcome {
     bool badSeed = false;
     std::string text; // destination or failure message
     std::string logLine;
+    long long micros = 0;
 };
 
 std::string svgBeside(const std::string& destination) {
@@ -70,7 +72,12 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
     std::vector<Outcome> outcomes(options.count);
     std::atomic<unsigned> next{0};
     auto worker = [&] {
-        for (unsigned i; (i = next++) < options.count;) outcomes[i] = runOne(settings, *image, seeds[i], options.check);
+        for (unsigned i; (i = next++) < options.count;) {
+            const auto start = std::chrono::steady_clock::now();
+            outcomes[i] = runOne(settings, *image, seeds[i], options.check);
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            outcomes[i].micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+        }
     };
     std::vector<std::thread> threads;
     const unsigned jobs = std::max(1u, std::min(options.jobs, options.count));
@@ -84,7 +91,9 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
     std::map<std::string, unsigned> failures;
     for (unsigned i = 0; i < options.count; ++i) {
         const Outcome& o = outcomes[i];
-        out << seeds[i] << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text << '\n';
+        out << seeds[i] << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text;
+        if (options.timing) out << '\t' << o.micros;
+        out << '\n';
         if (o.ok) {
             ++succeeded;
             logLines += o.logLine;

@@ -12,6 +12,7 @@ struct BatchOptions {
     unsigned count = 1;
     unsigned jobs = 1;
     bool check = false; // in memory only: nothing is written
+    bool timing = false; // each seed's line gets its run time in microseconds as a fourth column
 };
 
 // Runs `count` seeds on `jobs` threads, each exactly as a single run of that seed would go, and

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     std::optional<unsigned> count;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     bool check = false;
+    bool timing = false;
     app.add_option("--config", configFile, "settings file to start from (default: Config.json)");
     app.add_option("--rom", rom, "the original game image");
     app.add_option("--seed", seed, "seed text, used exactly as given");
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     app.add_option("--jobs", jobs, "threads for --count (default: the number of cores)")->check(CLI::PositiveNumber);
     app.add_flag("--check", check, "generate in memory only and write nothing");
+    app.add_flag("--timing", timing,
+                 "with --count or --check: each seed's run time in microseconds as a fourth column");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
             options.count = count.value_or(1);
             options.jobs = jobs;
             options.check = check;
+            options.timing = timing;
             options.singleSeed = settings.getConfigText("Random Seed");
             if (options.count > 1) {
                 const std::string& s = options.singleSeed;

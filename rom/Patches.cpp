@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/Game.h"
@@ -16,6 +17,22 @@ constexpr std::size_t titleFieldSize = 15;
 
 bool hasRomAddress(std::string_view name) {
     return std::ranges::any_of(romAddresses, [&](const RomAddress& row) { return row.name == name; });
+}
+
+// A real as the failures show it: whole numbers in full up to 17 digits, larger ones in exponent form.
+std::string realText(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return buffer;
+}
+
+// The whole part of a real bound for a byte. What does not fit is refused here, as the write
+// would, because converting a real past the range of long long is undefined.
+long long byteValue(double value) {
+    const double whole = std::trunc(value);
+    if (!(whole >= 0 && whole <= 255))
+        throw GenerationError("The value " + realText(whole) + " does not fit in a byte");
+    return static_cast<long long>(whole);
 }
 
 std::string hexText(long long value, int digits) {
@@ -37,12 +54,14 @@ double multiplyBcd(Game& game, std::string_view address, double multi, std::stri
                                   hexText(stored, bytes * 2) + " is no decimal number");
     }
     double product = static_cast<double>(bcdToInt(stored)) * multi;
-    long long packed = intToBcd(product);
-    if (packed >= (1LL << (8 * bytes)))
+    // Packed, a whole part of 100 (10,000 for a word) or more no longer fits; checked before packing
+    // since a product of any size may come from a multiplier typed by hand.
+    if (std::trunc(product) >= (bytes == 1 ? 100.0 : 10000.0))
         throw GenerationError(std::string(option) + " " + game.settings.getConfigText(std::string(option)) +
                               " is too large for the " + std::string(address) + " value " +
-                              std::to_string(bcdToInt(stored)) + ": " +
-                              std::to_string(static_cast<long long>(product)) + " doesn't fit");
+                              std::to_string(bcdToInt(stored)) + ": " + realText(std::trunc(product)) +
+                              " doesn't fit");
+    long long packed = intToBcd(product);
     if (bytes == 1)
         marker.write(packed);
     else
@@ -102,7 +121,7 @@ void Game::patchRecoveryMultiplier() {
     AddressMarker tens = openAddress("Small Energy Pickup");
     AddressMarker units = openAddress("Small Energy Pickup", 2);
     double h = (units.read() >> 4) * m;
-    tens.write(static_cast<long long>(std::trunc(h * 0.1)));
+    tens.write(byteValue(h * 0.1));
     units.write(static_cast<long long>(std::trunc(std::fmod(h, 10))) << 4);
 
     double v = multiplyBcdByte(*this, "Large Energy Pickup", m, option);

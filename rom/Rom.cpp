@@ -1,9 +1,9 @@
 #include "rom/Rom.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -214,6 +214,13 @@ long long bcdToInt(long long value) {
 }
 
 long long intToBcd(double value) {
+    // Up to fifteen decimal digits pack into a long long with room for the sign; a longer number
+    // has no packed form here (and a real past the range of long long must not even be converted).
+    if (!(std::abs(std::trunc(value)) < 1e15)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", std::trunc(value));
+        throw GenerationError(std::string("The value ") + buf + " is too large for a decimal (BCD) number");
+    }
     long long whole = static_cast<long long>(std::trunc(value));
     bool negative = whole < 0;
     unsigned long long v = negative ? -static_cast<unsigned long long>(whole) : whole;
@@ -258,7 +265,7 @@ AddressMarker& AddressMarker::write(long long byte) {
 
 AddressMarker& AddressMarker::write(std::span<const std::uint8_t> bytes) {
     checkRange(address, static_cast<long long>(bytes.size()), "a write");
-    std::memcpy(rom_->data() + address, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), rom_->begin() + address); // an empty span may hold no pointer
     address += static_cast<long long>(bytes.size());
     return *this;
 }

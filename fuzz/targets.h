@@ -1,0 +1,170 @@
+#pragma once
+// The bodies of the fuzz targets, as plain functions: the libFuzzer mains call them, and the
+// regression test replays saved inputs through them with any compiler.
+//
+// Every target expects the working directory to hold the shipped "data/patches" folder (the
+// runs read their patch files from there) and to be a scratch folder it may write files into.
+// Expected failures (GenerationError) are swallowed; a broken invariant throws `InvariantBroken`,
+// which the fuzzer reports as a crash and the test as a failure.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/Game.h"
+#include "rom/Rom.h"
+#include "settings/Settings.h"
+#include "support/SyntheticRom.h"
+
+namespace tessa::fuzz {
+
+struct InvariantBroken : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+inline void expect(bool holds, const std::string& what) {
+    if (!holds) throw InvariantBroken(what);
+}
+
+inline void writeInput(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    expect(static_cast<bool>(out), "could not write the input to " + file.string());
+}
+
+inline const Bytes& syntheticImage(bool withHeader) {
+    static const Bytes headered = tessa::testing::makeSyntheticRom(true);
+    static const Bytes bare = tessa::testing::makeSyntheticRom(false);
+    return withHeader ? headered : bare;
+}
+
+// IPS application: the input is the patch file, applied to a headered and to a bare image.
+inline int fuzzIps(const std::uint8_t* data, std::size_t size) {
+    std::filesystem::create_directories("data/patches");
+    writeInput("data/patches/fuzz.ips", data, size);
+    const Settings settings;
+    for (bool headered : {true, false}) {
+        Game game(settings, syntheticImage(headered));
+        const std::size_t before = game.romData.size();
+        try {
+            game.applyPatch("fuzz.ips");
+        } catch (const GenerationError&) {
+            continue;
+        }
+        // A record reaches at most 0xFFFFFF + 0xFFFF bytes into the image; it may grow, never shrink.
+        expect(game.romData.size() >= before, "the patch shrank the image");
+        expect(game.romData.size() <= std::max<std::size_t>(before, 0xFFFFFF + 0xFFFF),
+               "the image grew past the furthest record");
+    }
+    return 0;
+}
+
+// Flag strings: decoding never fails, and applying one gives settings whose flag string is a
+// fixed point that names only the options' own bits.
+inline int fuzzFlagString(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::uint64_t value = Settings::decodeFlagString(text);
+    expect(Settings::decodeFlagString(Settings::encodeFlagString(value)) == value,
+           "decode(encode(v)) != v for v = " + std::to_string(value));
+
+    Settings settings;
+    settings.setFlagString(text);
+    const std::string flags = settings.getFlagString();
+    expect(flags.find_first_not_of("-ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos,
+           "flag string with odd characters: " + flags);
+    const std::uint64_t applied = settings.getFlagValue();
+    expect(Settings::decodeFlagString(flags) == applied, "the flag string does not decode to the flag value");
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        if (row.kind == ConfigBit::Kind::Bit) {
+            expect(settings.isConfigSet(option) == (((value >> row.offset) & 1) != 0),
+                   option + " not as flagged");
+            continue;
+        }
+        // Every choice stays valid; an index past the choices leaves the option as it was.
+        const int index = settings.getConfigNum(option);
+        const std::uint64_t asked = (value >> row.offset) & ((std::uint64_t{1} << row.fieldWidth()) - 1);
+        if (asked < row.choices.size())
+            expect(static_cast<std::uint64_t>(index) == asked, option + " not as flagged");
+        else
+            expect(settings.getConfig(option) == Settings::getDefaultConfig(option), option + " changed");
+    }
+
+    Settings again;
+    again.setFlagString(flags);
+    expect(again.getFlagString() == flags, "flag string " + flags + " is not a fixed point");
+    expect(again.store() == settings.store(), "applying " + flags + " again gives other settings");
+    return 0;
+}
+
+// The settings file: any bytes load (or fall back to the defaults), serialize to ASCII and load
+// back to the same store; the option readers and the edits they drive fail only with a message.
+inline int fuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
+    writeInput("fuzz-config.json", data, size);
+    Settings settings;
+    settings.loadConfig("fuzz-config.json", {});
+    const std::string text = settings.serialize();
+    expect(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }),
+           "the serialized settings are not ASCII");
+
+    std::ofstream("fuzz-config-saved.json", std::ios::binary | std::ios::trunc) << text;
+    Settings reloaded;
+    reloaded.loadConfig("fuzz-config-saved.json", {});
+    expect(reloaded.store() == settings.store(), "the saved settings load back different: " + text);
+    expect(reloaded.serialize() == text, "saving twice gives two texts");
+
+    (void)settings.getFlagString();
+    (void)settings.getFullDestination();
+    try {
+        Game game(settings, syntheticImage(true));
+        // The edits that read the options' values directly; each one alone, as any may refuse.
+        const auto attempt = [](auto&& edit) {
+            try {
+                edit();
+            } catch (const GenerationError&) {
+            }
+        };
+        attempt([&] { game.patchTitle(); });
+        attempt([&] { game.patchRecoveryMultiplier(); });
+        attempt([&] { game.patchDamageMultiplier(); });
+        attempt([&] { game.patchStartingHealth(); });
+    } catch (const GenerationError&) {
+    }
+    return 0;
+}
+
+// The whole run in memory: the flag string up to the first line break, the seed text after it.
+inline int fuzzRun(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t cut = std::min(input.find('\n'), input.size());
+    Settings settings;
+    settings.setFlagString(input.substr(0, cut));
+    settings.setConfig("Random Seed", std::string(input.substr(std::min(cut + 1, input.size()))));
+    try {
+        Game game(settings, syntheticImage(true));
+        game.generateAndPatch();
+        expect(game.romData.size() == syntheticImage(true).size(), "the run changed the image size");
+        const std::string svg = game.generateMapSpoilerText();
+        expect(svg.starts_with("<svg") || svg.starts_with("<?xml"), "the spoiler map is no SVG");
+    } catch (const GenerationError&) {
+    }
+    return 0;
+}
+
+struct Target {
+    std::string_view name; // also the folder of its saved inputs
+    int (*run)(const std::uint8_t*, std::size_t);
+};
+
+inline constexpr Target targets[] = {
+    {"ips", fuzzIps},
+    {"flags", fuzzFlagString},
+    {"settings", fuzzSettingsFile},
+    {"run", fuzzRun},
+};
+
+} // namespace tessa::fuzz
