@@ -11,22 +11,23 @@ namespace {
 
 // Shortest round-trip text of a double: plain notation between 1e-4 and 1e16 (with ".0" added
 // when it came out without a point), exponent notation outside it.
-std::string realToText(double value) {
+void appendReal(std::string& out, double value) {
     char buffer[64];
     const double magnitude = std::fabs(value);
     std::to_chars_result result;
     if (!std::isfinite(value)) {
         result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        return std::string(buffer, result.ptr);
+        out.append(buffer, result.ptr);
+        return;
     }
     if (magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16)) {
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-        std::string text(buffer, result.ptr);
-        if (text.find('.') == std::string::npos) text += ".0";
-        return text;
+        out.append(buffer, result.ptr);
+        if (std::string_view(buffer, result.ptr).find('.') == std::string_view::npos) out += ".0";
+        return;
     }
     result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    return std::string(buffer, result.ptr);
+    out.append(buffer, result.ptr);
 }
 
 void requireNumbers(const MarkupValue& a, const MarkupValue& b) {
@@ -43,10 +44,23 @@ bool MarkupValue::equals(std::int64_t whole) const {
 }
 
 std::string MarkupValue::toText() const {
-    if (isNone()) return "None";
-    if (isWhole()) return std::to_string(std::get<std::int64_t>(value_));
-    if (isReal()) return realToText(std::get<double>(value_));
-    return std::get<std::string>(value_);
+    std::string out;
+    appendTo(out);
+    return out;
+}
+
+void MarkupValue::appendTo(std::string& out) const {
+    if (isNone()) {
+        out += "None";
+    } else if (isWhole()) {
+        char buffer[24];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<std::int64_t>(value_));
+        out.append(buffer, result.ptr);
+    } else if (isReal()) {
+        appendReal(out, std::get<double>(value_));
+    } else {
+        out += std::get<std::string>(value_);
+    }
 }
 
 double MarkupValue::toReal() const {
@@ -75,6 +89,12 @@ MarkupValue& Exeml::operator[](std::string_view name) {
     return attributes.emplace_back(std::string(name), MarkupValue()).second;
 }
 
+MarkupValue* Exeml::find(std::string_view name) {
+    for (auto& [key, value] : attributes)
+        if (key == name) return &value;
+    return nullptr;
+}
+
 const MarkupValue* Exeml::find(std::string_view name) const {
     for (const auto& [key, value] : attributes)
         if (key == name) return &value;
@@ -95,20 +115,30 @@ Exeml& Exeml::duplicate(const Exeml& source) {
 }
 
 std::string Exeml::stringify() {
-    std::string out = "<" + tagName;
-    for (const auto& [name, value] : attributes)
-        out += " " + name + "=\"" + value.toText() + "\"";
+    std::string out;
+    writeTo(out);
+    return out;
+}
+
+void Exeml::writeTo(std::string& out) {
+    out.append("<").append(tagName);
+    for (const auto& [name, value] : attributes) {
+        out.append(" ").append(name).append("=\"");
+        value.appendTo(out);
+        out += '"';
+    }
     if (textBody && !textBody->empty()) {
-        out += ">" + *textBody + "</" + tagName + ">";
+        out.append(">").append(*textBody).append("</").append(tagName).append(">");
     } else if (!children.empty()) {
         out += ">\n";
-        for (const auto& child : children)
-            out += child->stringify() + "\n";
-        out += "</" + tagName + ">";
+        for (const auto& child : children) {
+            child->writeTo(out);
+            out += '\n';
+        }
+        out.append("</").append(tagName).append(">");
     } else {
         out += " />";
     }
-    return out;
 }
 
 std::unique_ptr<Svege> Svege::newSVG(MarkupValue width, MarkupValue height) {
@@ -121,6 +151,7 @@ std::unique_ptr<Svege> Svege::newSVG(MarkupValue width, MarkupValue height) {
 
 Svege& Svege::newChild(std::string tag) {
     auto& child = children.emplace_back(std::make_unique<Svege>(std::move(tag)));
+    child->attributes.reserve(8);
     return static_cast<Svege&>(*child);
 }
 
@@ -209,14 +240,32 @@ Svege& Svege::offset(const MarkupValue& x, const MarkupValue& y) {
     return *this;
 }
 
-std::string Svege::stringify() {
-    auto foldInto = [this](std::span<const std::string_view> names, auto&& fold) {
-        for (std::string_view name : names)
-            if (has(name)) (*this)[name] = fold((*this)[name]);
-    };
-    if (!xOffset.equals(0)) foldInto(xOffsetAttributes, [&](const MarkupValue& v) { return v + xOffset; });
-    if (!yOffset.equals(0)) foldInto(yOffsetAttributes, [&](const MarkupValue& v) { return v + yOffset; });
-    if (!scaling.equals(1)) foldInto(scaleAttributes, [&](const MarkupValue& v) { return v * scaling; });
+namespace {
+
+enum : unsigned { offsetX = 1, offsetY = 2, scaled = 4 };
+
+// Which of the folding lists an attribute name is on (xOffsetAttributes, yOffsetAttributes,
+// scaleAttributes), without a string search per list.
+unsigned foldClass(std::string_view name) {
+    if (name == "x" || name == "x1" || name == "x2" || name == "cx") return offsetX | scaled;
+    if (name == "y" || name == "y1" || name == "y2" || name == "cy") return offsetY | scaled;
+    if (name == "r" || name == "width" || name == "height") return scaled;
+    return 0;
+}
+
+} // namespace
+
+void Svege::writeTo(std::string& out) {
+    // Offsets first, then the scale: each attribute is folded on its own, so one pass serves.
+    const bool moveX = !xOffset.equals(0), moveY = !yOffset.equals(0), scale = !scaling.equals(1);
+    if (moveX || moveY || scale) {
+        for (auto& [name, value] : attributes) {
+            const unsigned c = foldClass(name);
+            if (moveX && (c & offsetX)) value = value + xOffset;
+            if (moveY && (c & offsetY)) value = value + yOffset;
+            if (scale && (c & scaled)) value = value * scaling;
+        }
+    }
     if (points && !points->empty()) {
         std::string text;
         for (auto& [x, y] : *points) {
@@ -226,12 +275,14 @@ std::string Svege::stringify() {
                 x = x * scaling;
                 y = y * scaling;
             }
-            if (!text.empty()) text += " ";
-            text += x.toText() + "," + y.toText();
+            if (!text.empty()) text += ' ';
+            x.appendTo(text);
+            text += ',';
+            y.appendTo(text);
         }
         (*this)["points"] = std::move(text);
     }
-    return Exeml::stringify();
+    Exeml::writeTo(out);
 }
 
 } // namespace tessa
