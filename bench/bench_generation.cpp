@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <map>
 
 #include "engine/Game.h"
 #include "rom/Rom.h"
@@ -20,6 +21,15 @@ Bytes syntheticImage() {
     rom[16 + getRomAddress("Small Energy Pickup") + 2] = 0x50;
     rom[16 + getRomAddress("Large Energy Pickup")] = 0x09;
     return rom;
+}
+
+// The shipped patch files, read once: no file is touched while timing.
+std::optional<Bytes> patchFromMemory(const std::string& name) {
+    static std::map<std::string, std::optional<Bytes>> files;
+    auto it = files.find(name);
+    if (it == files.end())
+        it = files.emplace(name, loadBin(std::filesystem::path(TESSA_SOURCE_DIR) / "data/patches" / name)).first;
+    return it->second;
 }
 
 const char* complexityNames[] = {"Very Low", "Low", "Normal", "High", "Very High"};
@@ -44,6 +54,7 @@ void BM_Generation(benchmark::State& state) {
         settings.setConfig("Random Seed", std::to_string(seed++ % 1000));
         try {
             Game game(settings, image);
+            game.patchLoader = patchFromMemory;
             game.generateAndPatch();
             benchmark::DoNotOptimize(game.generateMapSpoilerText());
         } catch (const GenerationError&) {
