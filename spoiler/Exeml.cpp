@@ -116,14 +116,18 @@ Exeml& Exeml::duplicate(const Exeml& source) {
 
 std::string Exeml::stringify() {
     std::string out;
+    out.reserve(1024 + 96 * children.size());
     writeTo(out);
     return out;
 }
 
 void Exeml::writeTo(std::string& out) {
-    out.append("<").append(tagName);
+    out += '<';
+    out += tagName;
     for (const auto& [name, value] : attributes) {
-        out.append(" ").append(name).append("=\"");
+        out += ' ';
+        out += name;
+        out += "=\"";
         value.appendTo(out);
         out += '"';
     }
@@ -168,45 +172,45 @@ Svege& Svege::duplicate(const Exeml& source) {
 
 Svege& Svege::line(MarkupValue x1, MarkupValue y1, MarkupValue x2, MarkupValue y2) {
     Svege& child = newChild("line");
-    child["x1"] = std::move(x1);
-    child["y1"] = std::move(y1);
-    child["x2"] = std::move(x2);
-    child["y2"] = std::move(y2);
+    child.attributes.emplace_back("x1", std::move(x1));
+    child.attributes.emplace_back("y1", std::move(y1));
+    child.attributes.emplace_back("x2", std::move(x2));
+    child.attributes.emplace_back("y2", std::move(y2));
     return child;
 }
 
 Svege& Svege::rect(MarkupValue x, MarkupValue y, MarkupValue width, MarkupValue height) {
     Svege& child = newChild("rect");
-    child["x"] = std::move(x);
-    child["y"] = std::move(y);
-    child["width"] = std::move(width);
-    child["height"] = std::move(height);
+    child.attributes.emplace_back("x", std::move(x));
+    child.attributes.emplace_back("y", std::move(y));
+    child.attributes.emplace_back("width", std::move(width));
+    child.attributes.emplace_back("height", std::move(height));
     return child;
 }
 
 Svege& Svege::circle(MarkupValue x, MarkupValue y, MarkupValue r) {
     Svege& child = newChild("circle");
-    child["cx"] = std::move(x);
-    child["cy"] = std::move(y);
-    child["r"] = std::move(r);
+    child.attributes.emplace_back("cx", std::move(x));
+    child.attributes.emplace_back("cy", std::move(y));
+    child.attributes.emplace_back("r", std::move(r));
     return child;
 }
 
 Svege& Svege::text(std::string body, MarkupValue x, MarkupValue y) {
     Svege& child = newChild("text");
     child.textBody = std::move(body);
-    child["x"] = std::move(x);
-    child["y"] = std::move(y);
+    child.attributes.emplace_back("x", std::move(x));
+    child.attributes.emplace_back("y", std::move(y));
     return child;
 }
 
 Svege& Svege::image(std::string path, MarkupValue x, MarkupValue y, MarkupValue width, MarkupValue height) {
     Svege& child = newChild("image");
-    child["href"] = std::move(path);
-    child["x"] = std::move(x);
-    child["y"] = std::move(y);
-    child["width"] = std::move(width);
-    child["height"] = std::move(height);
+    child.attributes.emplace_back("href", std::move(path));
+    child.attributes.emplace_back("x", std::move(x));
+    child.attributes.emplace_back("y", std::move(y));
+    child.attributes.emplace_back("width", std::move(width));
+    child.attributes.emplace_back("height", std::move(height));
     return child;
 }
 
