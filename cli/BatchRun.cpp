@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -27,18 +28,34 @@ std::string svgBeside(const std::string& destination) {
     return p.replace_extension(".svg").string();
 }
 
-Outcome runOne(const Settings& base, const Bytes& image, const std::string& seed, bool check) {
+// The patch files, read once for the whole batch (a run reads only those its options ask for).
+class PatchCache {
+public:
+    std::optional<Bytes> operator()(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        auto it = files_.find(name);
+        if (it == files_.end()) it = files_.emplace(name, loadBin(std::filesystem::path("data/patches") / name)).first;
+        return it->second;
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::optional<Bytes>> files_;
+};
+
+Outcome runOne(const Settings& base, const Bytes& image, const std::string& seed, bool check, PatchCache& patches) {
     Outcome outcome;
     try {
         Settings settings = base; // every run has its own settings and its own random source
         settings.setConfig("Random Seed", seed);
         Game game(settings, image);
+        game.patchLoader = [&patches](const std::string& name) { return patches(name); };
         const std::string destination = settings.getFullDestination();
         if (!check) checkDestinationIsNotOriginal(settings.getConfigText("Original ROM"), destination);
         game.generateAndPatch();
         const bool drawMap = settings.getConfigText("Spoiler Map") != "None";
-        std::string svg = drawMap ? game.generateMapSpoilerText() : std::string();
         if (!check) {
+            std::string svg = drawMap ? game.generateMapSpoilerText() : std::string();
             saveBin(destination, game.romData);
             if (drawMap) saveText(svgBeside(destination), svg);
             outcome.logLine = makeLogLine(settings, std::time(nullptr));
@@ -70,11 +87,12 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
         seeds[i] = options.count == 1 ? options.singleSeed : std::to_string(options.firstSeed + i);
 
     std::vector<Outcome> outcomes(options.count);
+    PatchCache patches;
     std::atomic<unsigned> next{0};
     auto worker = [&] {
         for (unsigned i; (i = next++) < options.count;) {
             const auto start = std::chrono::steady_clock::now();
-            outcomes[i] = runOne(settings, *image, seeds[i], options.check);
+            outcomes[i] = runOne(settings, *image, seeds[i], options.check, patches);
             const auto elapsed = std::chrono::steady_clock::now() - start;
             outcomes[i].micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
         }

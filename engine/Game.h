@@ -2,6 +2,7 @@
 #include <array>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,10 @@ public:
     std::vector<std::unique_ptr<Area>> areas;
     std::vector<std::unique_ptr<Room>> rooms;
     std::vector<std::unique_ptr<Spot>> spots;
+
+    // Where applyPatch finds a patch file by name; unset, it reads "data/patches/<name>" from the
+    // working folder. Batch runs and benchmarks hand in files read once.
+    std::function<std::optional<Bytes>(const std::string&)> patchLoader;
 
     // Occupancy counts per grid cell, kept in step with the rooms' rectangles and the spots.
     std::array<std::uint16_t, 1024> roomCover{};

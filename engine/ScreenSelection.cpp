@@ -1,6 +1,7 @@
 // Choosing the screen of every room cell from its area's catalogue.
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "engine/Game.h"
 
@@ -33,19 +34,53 @@ bool blockedSideAllows(const Room& room, const ReqList& reqs, Dir side) {
 
 } // namespace
 
-bool Room::matchLink(int i, Dir side, const ScreenDef& sd) const {
-    int cx = x, cy = y;
-    if (scroll == Scroll::Horizontal) cx += i;
+namespace {
+
+// The one opening a screen must have on a side of cell i: the scroll of the linked room next to it,
+// a wall at the closed ends of a horizontal room, or nothing.
+Side requiredSide(const Room& room, int i, Dir side) {
+    int cx = room.x, cy = room.y;
+    if (room.scroll == Scroll::Horizontal) cx += i;
     else cy += i;
     cx += side == Dir::Left ? -1 : 1;
-    const Side value = side == Dir::Left ? sd.left : sd.right;
-    if (const Room* neighbour = game->getRoom(cx, cy, 1, 1, &linkedRooms))
-        return value == scrollSide(neighbour->scroll);
-    if (scroll == Scroll::Horizontal) {
-        if (i == 0 && side == Dir::Left) return value == Side::Wall;
-        if (i == length - 1 && side == Dir::Right) return value == Side::Wall;
+    if (const Room* neighbour = room.game->getRoom(cx, cy, 1, 1, &room.linkedRooms))
+        return scrollSide(neighbour->scroll);
+    if (room.scroll == Scroll::Horizontal) {
+        if (i == 0 && side == Dir::Left) return Side::Wall;
+        if (i == room.length - 1 && side == Dir::Right) return Side::Wall;
     }
-    return value == Side::None;
+    return Side::None;
+}
+
+// Screens of each area grouped by the first four filters (scroll, no length limit in the catalogue,
+// right and left doors), in catalogue order: a cell then looks only at screens that can still pass.
+struct Prefiltered {
+    static constexpr int sides = 6;
+    std::vector<const ScreenDef*> lists[2][sides][sides];
+};
+
+const Prefiltered& prefiltered(const AreaDef& def) {
+    static const std::vector<std::pair<const AreaDef*, Prefiltered>> all = [] {
+        std::vector<std::pair<const AreaDef*, Prefiltered>> out;
+        for (const AreaDef& area : areaDefs()) {
+            Prefiltered p;
+            for (const ScreenDef& sd : area.screens)
+                for (int vertical = 0; vertical < 2; ++vertical)
+                    if (vertical ? sd.vertical : sd.horizontal)
+                        p.lists[vertical][static_cast<int>(sd.left)][static_cast<int>(sd.right)].push_back(&sd);
+            out.emplace_back(&area, std::move(p));
+        }
+        return out;
+    }();
+    for (const auto& [area, p] : all)
+        if (area == &def) return p;
+    throw std::logic_error("Area definition outside the catalogue");
+}
+
+} // namespace
+
+bool Room::matchLink(int i, Dir side, const ScreenDef& sd) const {
+    return (side == Dir::Left ? sd.left : sd.right) == requiredSide(*this, i, side);
 }
 
 void Room::build() {
@@ -55,18 +90,20 @@ void Room::build() {
     const bool holdsPowerup = hasSpot(SpotCategory::Powerup);
     std::optional<int> prevScreen;
     std::array<std::uint8_t, 256> screenPool{}, styledPool{};
+    const Prefiltered& pre = prefiltered(def);
 
     for (int i = 0; i < length; ++i) {
         const Cell cell = getPos(i);
         Spot* spot = game->getSpot(cell.x, cell.y);
         const bool powerupCell = spot && spot->kind == SpotKind::Powerup;
+        const Side needRight = requiredSide(*this, i, Dir::Right);
+        const Side needLeft = requiredSide(*this, i, Dir::Left);
         std::size_t screenCount = 0, styledCount = 0;
 
-        for (const ScreenDef& sd : def.screens) {
-            if (!(vertical ? sd.vertical : sd.horizontal)) continue;
+        // Scroll and both door tests (matchLink) are settled by the list this cell looks at.
+        for (const ScreenDef* candidate : pre.lists[vertical][static_cast<int>(needLeft)][static_cast<int>(needRight)]) {
+            const ScreenDef& sd = *candidate;
             if (sd.maxLength && length > *sd.maxLength) continue;
-            if (!matchLink(i, Dir::Right, sd)) continue;
-            if (!matchLink(i, Dir::Left, sd)) continue;
             if (vertical) {
                 if (i == 0) {
                     if (sd.top != Side::Wall) continue;

@@ -26,7 +26,8 @@ unsigned readBigEndian(const Bytes& file, std::size_t pos, int width) {
 } // namespace
 
 void Game::applyPatch(const std::string& name) {
-    std::optional<Bytes> loaded = loadBin(std::filesystem::path("data/patches") / name);
+    std::optional<Bytes> loaded =
+        patchLoader ? patchLoader(name) : loadBin(std::filesystem::path("data/patches") / name);
     if (!loaded || loaded->empty()) throw GenerationError("Couldn't load patch file " + name + ".");
     const Bytes& file = *loaded;
     if (!holdsAt(file, 0, ipsHeader))

@@ -11,22 +11,23 @@ namespace {
 
 // Shortest round-trip text of a double: plain notation between 1e-4 and 1e16 (with ".0" added
 // when it came out without a point), exponent notation outside it.
-std::string realToText(double value) {
+void appendReal(std::string& out, double value) {
     char buffer[64];
     const double magnitude = std::fabs(value);
     std::to_chars_result result;
     if (!std::isfinite(value)) {
         result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        return std::string(buffer, result.ptr);
+        out.append(buffer, result.ptr);
+        return;
     }
     if (magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16)) {
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-        std::string text(buffer, result.ptr);
-        if (text.find('.') == std::string::npos) text += ".0";
-        return text;
+        out.append(buffer, result.ptr);
+        if (std::string_view(buffer, result.ptr).find('.') == std::string_view::npos) out += ".0";
+        return;
     }
     result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    return std::string(buffer, result.ptr);
+    out.append(buffer, result.ptr);
 }
 
 void requireNumbers(const MarkupValue& a, const MarkupValue& b) {
@@ -43,10 +44,23 @@ bool MarkupValue::equals(std::int64_t whole) const {
 }
 
 std::string MarkupValue::toText() const {
-    if (isNone()) return "None";
-    if (isWhole()) return std::to_string(std::get<std::int64_t>(value_));
-    if (isReal()) return realToText(std::get<double>(value_));
-    return std::get<std::string>(value_);
+    std::string out;
+    appendTo(out);
+    return out;
+}
+
+void MarkupValue::appendTo(std::string& out) const {
+    if (isNone()) {
+        out += "None";
+    } else if (isWhole()) {
+        char buffer[24];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<std::int64_t>(value_));
+        out.append(buffer, result.ptr);
+    } else if (isReal()) {
+        appendReal(out, std::get<double>(value_));
+    } else {
+        out += std::get<std::string>(value_);
+    }
 }
 
 double MarkupValue::toReal() const {
@@ -75,6 +89,12 @@ MarkupValue& Exeml::operator[](std::string_view name) {
     return attributes.emplace_back(std::string(name), MarkupValue()).second;
 }
 
+MarkupValue* Exeml::find(std::string_view name) {
+    for (auto& [key, value] : attributes)
+        if (key == name) return &value;
+    return nullptr;
+}
+
 const MarkupValue* Exeml::find(std::string_view name) const {
     for (const auto& [key, value] : attributes)
         if (key == name) return &value;
@@ -95,20 +115,34 @@ Exeml& Exeml::duplicate(const Exeml& source) {
 }
 
 std::string Exeml::stringify() {
-    std::string out = "<" + tagName;
-    for (const auto& [name, value] : attributes)
-        out += " " + name + "=\"" + value.toText() + "\"";
+    std::string out;
+    out.reserve(1024 + 96 * children.size());
+    writeTo(out);
+    return out;
+}
+
+void Exeml::writeTo(std::string& out) {
+    out += '<';
+    out += tagName;
+    for (const auto& [name, value] : attributes) {
+        out += ' ';
+        out += name;
+        out += "=\"";
+        value.appendTo(out);
+        out += '"';
+    }
     if (textBody && !textBody->empty()) {
-        out += ">" + *textBody + "</" + tagName + ">";
+        out.append(">").append(*textBody).append("</").append(tagName).append(">");
     } else if (!children.empty()) {
         out += ">\n";
-        for (const auto& child : children)
-            out += child->stringify() + "\n";
-        out += "</" + tagName + ">";
+        for (const auto& child : children) {
+            child->writeTo(out);
+            out += '\n';
+        }
+        out.append("</").append(tagName).append(">");
     } else {
         out += " />";
     }
-    return out;
 }
 
 std::unique_ptr<Svege> Svege::newSVG(MarkupValue width, MarkupValue height) {
@@ -121,6 +155,7 @@ std::unique_ptr<Svege> Svege::newSVG(MarkupValue width, MarkupValue height) {
 
 Svege& Svege::newChild(std::string tag) {
     auto& child = children.emplace_back(std::make_unique<Svege>(std::move(tag)));
+    child->attributes.reserve(8);
     return static_cast<Svege&>(*child);
 }
 
@@ -137,45 +172,45 @@ Svege& Svege::duplicate(const Exeml& source) {
 
 Svege& Svege::line(MarkupValue x1, MarkupValue y1, MarkupValue x2, MarkupValue y2) {
     Svege& child = newChild("line");
-    child["x1"] = std::move(x1);
-    child["y1"] = std::move(y1);
-    child["x2"] = std::move(x2);
-    child["y2"] = std::move(y2);
+    child.attributes.emplace_back("x1", std::move(x1));
+    child.attributes.emplace_back("y1", std::move(y1));
+    child.attributes.emplace_back("x2", std::move(x2));
+    child.attributes.emplace_back("y2", std::move(y2));
     return child;
 }
 
 Svege& Svege::rect(MarkupValue x, MarkupValue y, MarkupValue width, MarkupValue height) {
     Svege& child = newChild("rect");
-    child["x"] = std::move(x);
-    child["y"] = std::move(y);
-    child["width"] = std::move(width);
-    child["height"] = std::move(height);
+    child.attributes.emplace_back("x", std::move(x));
+    child.attributes.emplace_back("y", std::move(y));
+    child.attributes.emplace_back("width", std::move(width));
+    child.attributes.emplace_back("height", std::move(height));
     return child;
 }
 
 Svege& Svege::circle(MarkupValue x, MarkupValue y, MarkupValue r) {
     Svege& child = newChild("circle");
-    child["cx"] = std::move(x);
-    child["cy"] = std::move(y);
-    child["r"] = std::move(r);
+    child.attributes.emplace_back("cx", std::move(x));
+    child.attributes.emplace_back("cy", std::move(y));
+    child.attributes.emplace_back("r", std::move(r));
     return child;
 }
 
 Svege& Svege::text(std::string body, MarkupValue x, MarkupValue y) {
     Svege& child = newChild("text");
     child.textBody = std::move(body);
-    child["x"] = std::move(x);
-    child["y"] = std::move(y);
+    child.attributes.emplace_back("x", std::move(x));
+    child.attributes.emplace_back("y", std::move(y));
     return child;
 }
 
 Svege& Svege::image(std::string path, MarkupValue x, MarkupValue y, MarkupValue width, MarkupValue height) {
     Svege& child = newChild("image");
-    child["href"] = std::move(path);
-    child["x"] = std::move(x);
-    child["y"] = std::move(y);
-    child["width"] = std::move(width);
-    child["height"] = std::move(height);
+    child.attributes.emplace_back("href", std::move(path));
+    child.attributes.emplace_back("x", std::move(x));
+    child.attributes.emplace_back("y", std::move(y));
+    child.attributes.emplace_back("width", std::move(width));
+    child.attributes.emplace_back("height", std::move(height));
     return child;
 }
 
@@ -209,14 +244,32 @@ Svege& Svege::offset(const MarkupValue& x, const MarkupValue& y) {
     return *this;
 }
 
-std::string Svege::stringify() {
-    auto foldInto = [this](std::span<const std::string_view> names, auto&& fold) {
-        for (std::string_view name : names)
-            if (has(name)) (*this)[name] = fold((*this)[name]);
-    };
-    if (!xOffset.equals(0)) foldInto(xOffsetAttributes, [&](const MarkupValue& v) { return v + xOffset; });
-    if (!yOffset.equals(0)) foldInto(yOffsetAttributes, [&](const MarkupValue& v) { return v + yOffset; });
-    if (!scaling.equals(1)) foldInto(scaleAttributes, [&](const MarkupValue& v) { return v * scaling; });
+namespace {
+
+enum : unsigned { offsetX = 1, offsetY = 2, scaled = 4 };
+
+// Which of the folding lists an attribute name is on (xOffsetAttributes, yOffsetAttributes,
+// scaleAttributes), without a string search per list.
+unsigned foldClass(std::string_view name) {
+    if (name == "x" || name == "x1" || name == "x2" || name == "cx") return offsetX | scaled;
+    if (name == "y" || name == "y1" || name == "y2" || name == "cy") return offsetY | scaled;
+    if (name == "r" || name == "width" || name == "height") return scaled;
+    return 0;
+}
+
+} // namespace
+
+void Svege::writeTo(std::string& out) {
+    // Offsets first, then the scale: each attribute is folded on its own, so one pass serves.
+    const bool moveX = !xOffset.equals(0), moveY = !yOffset.equals(0), scale = !scaling.equals(1);
+    if (moveX || moveY || scale) {
+        for (auto& [name, value] : attributes) {
+            const unsigned c = foldClass(name);
+            if (moveX && (c & offsetX)) value = value + xOffset;
+            if (moveY && (c & offsetY)) value = value + yOffset;
+            if (scale && (c & scaled)) value = value * scaling;
+        }
+    }
     if (points && !points->empty()) {
         std::string text;
         for (auto& [x, y] : *points) {
@@ -226,12 +279,14 @@ std::string Svege::stringify() {
                 x = x * scaling;
                 y = y * scaling;
             }
-            if (!text.empty()) text += " ";
-            text += x.toText() + "," + y.toText();
+            if (!text.empty()) text += ' ';
+            x.appendTo(text);
+            text += ',';
+            y.appendTo(text);
         }
         (*this)["points"] = std::move(text);
     }
-    return Exeml::stringify();
+    Exeml::writeTo(out);
 }
 
 } // namespace tessa

@@ -38,6 +38,7 @@ class MarkupValue {
     // Plain decimal for whole numbers; the shortest text that reads back as the same double for
     // reals, always with a point ("65.0"); "None" for no value; text unchanged.
     std::string toText() const;
+    void appendTo(std::string& out) const;
 
     // Both operands must be numbers; throws std::logic_error otherwise.
     friend MarkupValue operator+(const MarkupValue& a, const MarkupValue& b);
@@ -61,13 +62,16 @@ class Exeml {
     // present name keeps its position.
     MarkupValue& operator[](std::string_view name);
     const MarkupValue* find(std::string_view name) const;
+    MarkupValue* find(std::string_view name);
     bool has(std::string_view name) const { return find(name) != nullptr; }
 
     // Appends a new child of this element's own kind ("new" in the markup vocabulary; a keyword in C++).
     virtual Exeml& newChild(std::string tagName);
     // Appends a copy of `source` (tag, attributes, body, children recursively) made through `newChild`.
     virtual Exeml& duplicate(const Exeml& source);
-    virtual std::string stringify();
+    // The element's text. Built by `writeTo`, which appends to one buffer for the whole tree.
+    std::string stringify();
+    virtual void writeTo(std::string& out);
 
     std::string tagName;
     std::optional<std::string> textBody;
@@ -107,7 +111,7 @@ class Svege : public Exeml {
     void scale(const MarkupValue& factor);
     Svege& offset(const MarkupValue& x, const MarkupValue& y);
 
-    std::string stringify() override;
+    void writeTo(std::string& out) override;
 
     std::optional<std::vector<std::pair<MarkupValue, MarkupValue>>> points;
     MarkupValue scaling = 1;

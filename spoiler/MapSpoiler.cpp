@@ -62,12 +62,14 @@ void drawRoom(Svege& svg, const Room& room) {
     for (const Room* other : room.linkedRooms) {
         Svege& door = svg.newChild("line");
         const int doorX = other->x < room.x ? room.x : room.x + room.width;
-        door["x1"] = doorX;
-        door["x2"] = doorX;
-        door["y1"] = std::max(room.y, other->y) + 0.25;
-        door["y2"] = std::min(room.y + room.height, other->y + other->height) - 0.25;
-        door["stroke"] = room.getColor();
-        door["stroke-width"] = doorStrokeWidth;
+        // A fresh element: its attributes go on in this order, with no lookup.
+        auto& attributes = door.attributes;
+        attributes.emplace_back("x1", doorX);
+        attributes.emplace_back("x2", doorX);
+        attributes.emplace_back("y1", std::max(room.y, other->y) + 0.25);
+        attributes.emplace_back("y2", std::min(room.y + room.height, other->y + other->height) - 0.25);
+        attributes.emplace_back("stroke", room.getColor());
+        attributes.emplace_back("stroke-width", doorStrokeWidth);
     }
 }
 

@@ -102,8 +102,8 @@ void checkWorld(const Game& game, const std::string& seed) {
     EXPECT_GE(brinstar.shafts.back()->x, 29);
     const Area& tourian = *game.areas[1];
     ASSERT_EQ(tourian.name, "Tourian");
-    const Shaft& start = *tourian.shafts.front();
-    const int x = start.x, y = start.y;
+    const Shaft& entry = *tourian.shafts.front();
+    const int x = entry.x, y = entry.y;
     ASSERT_EQ(tourian.tunnels.size(), 3u);
     EXPECT_EQ((std::tuple{tourian.tunnels[0]->x, tourian.tunnels[0]->y, tourian.tunnels[0]->length}),
               (std::tuple{x + 1, y + 5, 3}));
@@ -115,6 +115,32 @@ void checkWorld(const Game& game, const std::string& seed) {
     for (int i : {0, 1})
         EXPECT_EQ((Cell{tourian.missileDoorSpots[i]->x, tourian.missileDoorSpots[i]->y}), (Cell{x + 4, y + 7}));
     EXPECT_EQ(game.getScreen(x + 4, y + 6), 12);
+
+    // Rooms whose screens follow from their role alone.
+    for (const auto& room : game.rooms) {
+        const std::string_view area = room->area->name;
+        if (room->special == Special::Boss) {
+            EXPECT_EQ(room->getScreen(0), area == "Kraid" ? 29 : 18) << area;
+        }
+        if (room->special == Special::FinalGate) {
+            EXPECT_EQ(room->getScreen(0), 43);
+        }
+        if (room->special == Special::Chozo) {
+            EXPECT_EQ(room->getScreen(0), room->area->areaDef->defaultScreen);
+            EXPECT_EQ(room->getScreen(1), area == "Brinstar" ? 10 : 4);
+        }
+        if (room->special == Special::Elevator && room->elevatorLink) {
+            const int expected = room->elevatorLink->area->name == "Tourian" ? 44 : area == "Brinstar" ? 28 : 5;
+            EXPECT_EQ(room->getScreen(0), expected) << room->elevatorLink->area->name;
+            EXPECT_EQ(game.getScreen(room->x, room->y + 1), 1) << "the elevator shaft below";
+        }
+        if (area == "Kraid" && room->isTunnel() && room->scroll == Scroll::Vertical) {
+            EXPECT_EQ(room->getScreen(0), 27) << "the gate to Kraid";
+        }
+    }
+    const Spot& start = *brinstar.startingSpot;
+    const int startScreen = game.getScreen(start.x, start.y);
+    EXPECT_TRUE(startScreen == 9 || startScreen == 14 || startScreen == 20 || startScreen == 33) << startScreen;
 
     // Item tables: rows ascend and every next-row pointer lands on the next row's y byte.
     for (const auto& area : game.areas) {
