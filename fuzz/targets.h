@@ -2,7 +2,7 @@
 // The bodies of the fuzz targets, as plain functions: the libFuzzer mains call them, and the
 // regression test replays saved inputs through them with any compiler.
 //
-// Every target expects the working directory to hold the shipped "data/patches" folder (the
+// Every target expects the working directory to hold the shipped "data/patches" folder (whole
 // runs read their patch files from there) and to be a scratch folder it may write files into.
 // Expected failures (GenerationError) are swallowed; a broken invariant throws `InvariantBroken`,
 // which the fuzzer reports as a crash and the test as a failure.
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,24 +44,31 @@ inline const Bytes& syntheticImage(bool withHeader) {
     return withHeader ? headered : bare;
 }
 
-// IPS application: the input is the patch file, applied to a headered and to a bare image.
+// IPS application: the input is the patch file, applied to a headered and to a bare image. Both
+// must agree (offsets count the header either way) and stay within the reach of a record.
 inline int fuzzIps(const std::uint8_t* data, std::size_t size) {
-    std::filesystem::create_directories("data/patches");
-    writeInput("data/patches/fuzz.ips", data, size);
+    const Bytes patch(data, data + size);
     const Settings settings;
+    std::optional<Bytes> results[2];
     for (bool headered : {true, false}) {
         Game game(settings, syntheticImage(headered));
-        const std::size_t before = game.romData.size();
+        game.patchLoader = [&](const std::string&) { return std::optional<Bytes>(patch); };
         try {
             game.applyPatch("fuzz.ips");
         } catch (const GenerationError&) {
             continue;
         }
-        // A record reaches at most 0xFFFFFF + 0xFFFF bytes into the image; it may grow, never shrink.
+        const std::size_t before = syntheticImage(headered).size();
         expect(game.romData.size() >= before, "the patch shrank the image");
         expect(game.romData.size() <= std::max<std::size_t>(before, 0xFFFFFF + 0xFFFF),
                "the image grew past the furthest record");
+        results[headered ? 0 : 1] = std::move(game.romData);
     }
+    expect(results[0].has_value() == results[1].has_value(), "the patch applies to one image only");
+    if (results[0])
+        expect(std::equal(results[0]->begin() + headerSize, results[0]->end(), results[1]->begin(),
+                          results[1]->end()),
+               "the headered and the bare image differ after the patch");
     return 0;
 }
 
@@ -137,6 +146,15 @@ inline int fuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// The shipped patch files, read once from "data/patches".
+inline std::optional<Bytes> shippedPatch(const std::string& name) {
+    static std::map<std::string, std::optional<Bytes>> files;
+    auto it = files.find(name);
+    if (it == files.end())
+        it = files.emplace(name, loadBin(std::filesystem::path("data/patches") / name)).first;
+    return it->second;
+}
+
 // The whole run in memory: the flag string up to the first line break, the seed text after it.
 inline int fuzzRun(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -146,6 +164,7 @@ inline int fuzzRun(const std::uint8_t* data, std::size_t size) {
     settings.setConfig("Random Seed", std::string(input.substr(std::min(cut + 1, input.size()))));
     try {
         Game game(settings, syntheticImage(true));
+        game.patchLoader = shippedPatch;
         game.generateAndPatch();
         expect(game.romData.size() == syntheticImage(true).size(), "the run changed the image size");
         const std::string svg = game.generateMapSpoilerText();

@@ -9,6 +9,10 @@
 
 namespace fs = std::filesystem;
 
+namespace tessa::fuzz {
+void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+} // namespace tessa::fuzz
+
 namespace {
 
 class FuzzRegressions : public ::testing::TestWithParam<tessa::fuzz::Target> {};
