@@ -14,6 +14,7 @@ cli=$(pwd)/build-asan/cli/tessaquorbine-cli
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cp -r data "$work/" # the shipped patch files the runs apply
 cd "$work"
 # No game data: zero bytes behind an iNES header, enough for every place the run writes.
 python3 -c 'import sys; sys.stdout.buffer.write(b"NES\x1a" + bytes(12) + bytes(131072))' >rom.nes
@@ -43,11 +44,13 @@ for complexity in "Very Low" "Low" "Normal" "High" "Very High"; do
             total += $4; next
         }
         / runs: / { summary = $0; summaryLine = NR; next }
-        summaryLine && NF == 2 { failures = failures sprintf("     %8d  %s\n", $1, $2) }
+        # The list of powerups without room varies from seed to seed: one line for all of them.
+        summaryLine && NF == 2 { message = $2; sub(/\[.*\]$/, "[...]", message); byMessage[message] += $1 }
         END {
             split(summary, w, " ");
             printf "   %s (success rate %.3f%%)\n", summary, 100 * w[3] / n;
-            if (failures != "") printf "   failures by message:\n%s", failures;
+            if (length(byMessage)) print "   failures by message:";
+            for (message in byMessage) printf "     %8d  %s\n", byMessage[message], message;
             printf "   slowest seed %s (%s): %.1f ms; mean %.3f ms per seed\n", slowSeed, slowResult, slow / 1000, total / n / 1000;
         }' report.txt
 done
