@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -68,8 +69,14 @@ struct AreaDef {
     std::optional<int> roomPowerupCap;
     std::vector<ScreenDef> screens; // ascending screen number
 
-    // The definition of a screen number of this area, or null.
+    // Position + 1 in `screens` of each screen number, 0 when the area has no such screen.
+    // Filled by indexScreens(); areaDefs() does so for the catalogue.
+    std::array<std::uint8_t, 256> screenIndex{};
+
+    // The definition of a screen number of this area, or null. O(1) through `screenIndex`.
     const ScreenDef* screen(int number) const;
+    // Builds `screenIndex`; throws std::logic_error when the numbers do not strictly ascend.
+    void indexScreens();
 };
 
 // The catalogue: Brinstar, Kraid, Norfair, Ridley, Tourian.

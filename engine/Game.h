@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +83,10 @@ public:
     std::vector<std::unique_ptr<Room>> rooms;
     std::vector<std::unique_ptr<Spot>> spots;
 
+    // Where applyPatch finds a patch file by name; unset, it reads "data/patches/<name>" from the
+    // working folder. Batch runs and benchmarks hand in files read once.
+    std::function<std::optional<Bytes>(const std::string&)> patchLoader;
+
     // Occupancy counts per grid cell, kept in step with the rooms' rectangles and the spots.
     std::array<std::uint16_t, 1024> roomCover{};
     std::array<std::uint16_t, 1024> spotCover{};
@@ -92,6 +98,10 @@ private:
     void prepare();
     MessageSink print_;
 };
+
+// One line of "Log.txt" for a successful run, line end included, and its appending.
+std::string makeLogLine(const Settings& settings, std::time_t now);
+void appendLogLines(const std::filesystem::path& file, const std::string& lines);
 
 // The entry the window and the command-line tool call: one whole run, reporting success through
 // `print`; warnings about the input (which never stop the run) go to `warn`.

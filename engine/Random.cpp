@@ -87,24 +87,6 @@ void Random::twist() {
     mti_ = 0;
 }
 
-std::uint32_t Random::next() {
-    if (mti_ >= N) twist();
-    std::uint32_t y = mt_[mti_++];
-    y ^= (y >> 11);
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= (y >> 18);
-    return y;
-}
-
-std::uint32_t Random::randomBelow(std::uint32_t n) {
-    // k is the bit length of n itself, so even a power of two is drawn with a spare bit.
-    const int k = std::bit_width(n);
-    std::uint32_t r = next() >> (32 - k);
-    while (r >= n) r = next() >> (32 - k);
-    return r;
-}
-
 double Random::randomUnit() {
     const std::uint32_t a = next() >> 5;
     const std::uint32_t b = next() >> 6;

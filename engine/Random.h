@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -20,8 +21,24 @@ public:
     void seedText(std::string_view text);
     void seedByArray(std::span<const std::uint32_t> key);
 
-    std::uint32_t next();                  // one tempered 32-bit output
-    std::uint32_t randomBelow(std::uint32_t n);
+    // One tempered 32-bit output.
+    std::uint32_t next() {
+        if (mti_ >= 624) twist();
+        std::uint32_t y = mt_[static_cast<std::size_t>(mti_++)];
+        y ^= (y >> 11);
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        y ^= (y >> 18);
+        return y;
+    }
+    // Uniform in 0 to n - 1. k is the bit length of n itself, so even a power of two is drawn with
+    // a spare bit, and n = 1 still consumes an output.
+    std::uint32_t randomBelow(std::uint32_t n) {
+        const int shift = 32 - std::bit_width(n);
+        std::uint32_t r = next() >> shift;
+        while (r >= n) r = next() >> shift;
+        return r;
+    }
     int randomInt(int low, int high) { return low + static_cast<int>(randomBelow(static_cast<std::uint32_t>(high - low + 1))); }
     double randomUnit();
 

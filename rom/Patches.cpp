@@ -1,11 +1,128 @@
-// Placeholder until the gameplay and cosmetic patches land.
+// The gameplay and cosmetic edits made after the world is generated.
+#include "rom/Patches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/Game.h"
+#include "rom/Palettes.h"
+
 namespace tessa {
-void Game::applyPatch(const std::string&) {}
-void Game::randomizePalettes() {}
-void Game::patchTitle() {}
-void Game::patchStatusBar() {}
-void Game::patchRecoveryMultiplier() {}
-void Game::patchDamageMultiplier() {}
-void Game::patchStartingHealth() {}
+
+namespace {
+
+constexpr std::size_t titleFieldSize = 15;
+
+bool hasRomAddress(std::string_view name) {
+    return std::ranges::any_of(romAddresses, [&](const RomAddress& row) { return row.name == name; });
+}
+
+std::string hexText(long long value, int digits) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = hex[value & 0xF];
+    return "0x" + text;
+}
+
+double multiplyBcd(Game& game, std::string_view address, double multi, std::string_view option, int bytes) {
+    AddressMarker marker = game.openAddress(address);
+    long long stored = bytes == 1 ? marker.read() : marker.readWord();
+    for (long long digits = stored; digits != 0; digits >>= 4) {
+        if ((digits & 0xF) > 9)
+            throw GenerationError(std::string(option) + " " +
+                                  game.settings.getConfigText(std::string(option)) +
+                                  " can't be applied: the " + std::string(address) + " value " +
+                                  hexText(stored, bytes * 2) + " is no decimal number");
+    }
+    double product = static_cast<double>(bcdToInt(stored)) * multi;
+    long long packed = intToBcd(product);
+    if (packed >= (1LL << (8 * bytes)))
+        throw GenerationError(std::string(option) + " " + game.settings.getConfigText(std::string(option)) +
+                              " is too large for the " + std::string(address) + " value " +
+                              std::to_string(bcdToInt(stored)) + ": " +
+                              std::to_string(static_cast<long long>(product)) + " doesn't fit");
+    if (bytes == 1)
+        marker.write(packed);
+    else
+        marker.word(static_cast<double>(packed));
+    return product;
+}
+
+} // namespace
+
+double multiplyBcdByte(Game& game, std::string_view address, double multi, std::string_view option) {
+    return multiplyBcd(game, address, multi, option, 1);
+}
+
+double multiplyBcdWord(Game& game, std::string_view address, double multi, std::string_view option) {
+    return multiplyBcd(game, address, multi, option, 2);
+}
+
+void Game::randomizePalettes() {
+    for (const auto& area : areas) {
+        std::string name(area->name);
+        Palette palette = getPalettes(name, random).front();
+        openAddress(name + " Palette 1").write(palette);
+        // Brinstar and Norfair show a second palette; the others have none.
+        if (hasRomAddress(name + " Palette 2")) openAddress(name + " Palette 2").write(palette);
+    }
+}
+
+void Game::patchTitle() {
+    AddressMarker mountains = openAddress("Title Mountains", 11);
+    mountains.string("FLAGS", titleFieldSize);
+    mountains.string(settings.getFlagString(), 0, -1);
+
+    AddressMarker strings = openAddress("Title Strings");
+    strings.write({0x22, 0xA8, 0x0F});
+    strings.string("SEED", titleFieldSize);
+    // The seed ends on the field's last byte. A seed longer than the field shows its first 15
+    // characters rather than spilling over the string header in front. Encoding the whole text
+    // first refuses a character the title cannot show wherever it stands.
+    Bytes seed = encodeString(settings.getConfigText("Random Seed"));
+    if (seed.size() > titleFieldSize) seed.resize(titleFieldSize);
+    strings.address -= static_cast<long long>(seed.size());
+    strings.write(seed);
+    strings.write({0x22, 0x07, 0x18});
+    strings.string("tessaquorbine " + Settings::getVersion(), 24);
+}
+
+void Game::patchStatusBar() {
+    applyPatch("Minimalist Status Bar.ips");
+    applyPatch("Minimalist Status CHR.ips");
+}
+
+void Game::patchRecoveryMultiplier() {
+    const std::string option = "Recovery Multiplier";
+    double m = settings.getConfigMultiplier(option);
+
+    // The small pickup keeps its tens in the low bits of +0 and its units in the high bits of +2.
+    AddressMarker tens = openAddress("Small Energy Pickup");
+    AddressMarker units = openAddress("Small Energy Pickup", 2);
+    double h = (units.read() >> 4) * m;
+    tens.write(static_cast<long long>(std::trunc(h * 0.1)));
+    units.write(static_cast<long long>(std::trunc(std::fmod(h, 10))) << 4);
+
+    double v = multiplyBcdByte(*this, "Large Energy Pickup", m, option);
+    // When v - 1 (two's complement) has a low four bits above 9, the instruction at +4 becomes a no-op.
+    long long below = static_cast<long long>(std::trunc(v - 1));
+    if ((below & 0xF) > 9) openAddress("Large Energy Pickup", 4).write(0xEA);
+}
+
+void Game::patchDamageMultiplier() {
+    const std::string option = "Damage Multiplier";
+    double d = settings.getConfigMultiplier(option);
+    for (std::string_view area : {"Brinstar", "Norfair", "Kraid", "Ridley", "Tourian"})
+        multiplyBcdWord(*this, std::string(area) + " Damage", d, option);
+    multiplyBcdByte(*this, "Lava Damage", d, option);
+}
+
+void Game::patchStartingHealth() {
+    // 99 energy: units 9 in the high bits of +0, tens 9 at +5.
+    openAddress("Starting Health").write(0x90);
+    openAddress("Starting Health", 5).write(0x09);
+}
+
 } // namespace tessa

@@ -1,26 +1,570 @@
-// Placeholder until the settings store lands.
 #include "settings/Settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
 namespace tessa {
-Settings::Settings() {}
-void Settings::loadConfig(const std::filesystem::path&, const MessageSink&, const std::filesystem::path&) {}
-void Settings::saveConfig(const std::filesystem::path&) const {}
-std::string Settings::serialize() const { return {}; }
-Settings::Json Settings::getConfig(const std::string& key) const { return config_.contains(key) ? config_[key] : Json(); }
-void Settings::setConfig(const std::string& key, Json value) { config_[key] = std::move(value); }
-std::string Settings::getConfigText(const std::string&) const { return {}; }
-bool Settings::isConfigSet(const std::string&) const { return false; }
-Settings::Json Settings::getDefaultConfig(const std::string&) { return {}; }
-std::vector<std::string> Settings::getConfigChoiceList(const std::string&) { return {}; }
-int Settings::getConfigNum(const std::string&) const { return 2; }
-double Settings::getConfigMultiplier(const std::string&) const { return 1; }
-std::uint32_t Settings::generateSeed() { return 0; }
-void Settings::revertConfigToDefault(const std::filesystem::path&) {}
-std::string Settings::encodeFlagString(std::uint64_t) { return "-"; }
-std::uint64_t Settings::decodeFlagString(std::string_view) { return 0; }
-std::uint64_t Settings::getFlagValue() const { return 0; }
-std::string Settings::getFlagString() const { return "-"; }
-void Settings::setFlagString(std::string_view) {}
-void Settings::resetFlags() {}
-std::string Settings::parseFilenameTags(std::string text) const { return text; }
-std::string Settings::getFullDestination() const { return {}; }
+
+namespace fs = std::filesystem;
+using Json = Settings::Json;
+
+namespace {
+
+constexpr std::array<std::string_view, 5> complexityChoices{"Very Low", "Low", "Normal", "High", "Very High"};
+constexpr std::array<std::string_view, 2> healthChoices{"30", "99"};
+constexpr std::array<std::string_view, 6> multiplierChoices{"0.5x", "1x", "2x", "3x", "5x", "10x"};
+constexpr std::array<std::string_view, 4> spoilerChoices{"None", "Basic Outline", "Powerup Placeholders",
+                                                         "Everything"};
+
+using Kind = ConfigBit::Kind;
+
+} // namespace
+
+const std::array<ConfigBit, 10> configBits{{
+    {"Randomize Palettes", Kind::Bit, 0, {}},
+    {"Game Boy Style Reset", Kind::Bit, 1, {}},
+    {"Minimalist Status Bar", Kind::Bit, 2, {}},
+    {"No Powerup Delay", Kind::Bit, 3, {}},
+    {"Ice Overrides Wave", Kind::Bit, 4, {}},
+    {"Map Complexity", Kind::Choice, 8, complexityChoices},
+    {"Starting Health", Kind::Choice, 11, healthChoices},
+    {"Recovery Multiplier", Kind::Choice, 13, multiplierChoices},
+    {"Damage Multiplier", Kind::Choice, 16, multiplierChoices},
+    {"Spoiler Map", Kind::Choice, 19, spoilerChoices},
+}};
+
+namespace {
+
+// Built on first use so that no other static initialiser can see it half-made.
+const Json& defaultConfig() {
+    static const Json table = {
+        {"Original ROM", ""},
+        {"Random Seed", 0},
+        {"Destination", "Tessaquorbine_<SEED>_<FLAGS>.nes"},
+        {"Tessaquorbine Version", Settings::version},
+        {"Randomize Palettes", true},
+        {"Minimalist Status Bar", true},
+        {"No Powerup Delay", true},
+        {"Ice Overrides Wave", true},
+        {"Game Boy Style Reset", true},
+        {"Spoiler Map", "Everything"},
+        {"Map Complexity", "Normal"},
+        {"Damage Multiplier", "2x"},
+        {"Recovery Multiplier", "5x"},
+        {"Starting Health", "99"},
+        {"Emulator", ""},
+    };
+    return table;
+}
+
+// Image names looked for in the working folder on a reset, in order of preference.
+constexpr std::array<std::string_view, 2> romNames{"Metroid (U) [!].nes", "metroid.nes"};
+
+constexpr std::string_view noConfigMessage = "No configuration file detected, default options enabled";
+
+const ConfigBit* findOption(std::string_view option) {
+    const auto row = std::find_if(configBits.begin(), configBits.end(),
+                                  [&](const ConfigBit& bit) { return bit.option == option; });
+    return row == configBits.end() ? nullptr : &*row;
+}
+
+bool countsAsSet(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::boolean:
+        return value.get<bool>();
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return value.get<double>() != 0.0;
+    case Json::value_t::string: // empty() of a JSON text is always false, so ask the text
+        return !value.get_ref<const std::string&>().empty();
+    case Json::value_t::array:
+    case Json::value_t::object:
+        return !value.empty();
+    case Json::value_t::binary:
+        return !value.get_binary().empty();
+    default: // null, discarded
+        return false;
+    }
+}
+
+// Reads one UTF-8 sequence at `pos` and moves past it. Gives nothing for a byte that does not start
+// a well-formed sequence (overlong forms, encoded surrogates and values past U+10FFFF included),
+// moving past that one byte only.
+std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byteAt(pos);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, cp = lead & 0x1F, smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, cp = lead & 0x0F, smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, cp = lead & 0x07, smallest = 0x10000;
+    } else {
+        ++pos;
+        return std::nullopt;
+    }
+    if (pos + length > text.size()) {
+        ++pos;
+        return std::nullopt;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byteAt(pos + i);
+        if ((next & 0xC0) != 0x80) {
+            ++pos;
+            return std::nullopt;
+        }
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return std::nullopt;
+    }
+    pos += length;
+    return cp;
+}
+
+// The code points of a text. A byte that is not valid UTF-8 stands for the code point of the same
+// number (as if the text were Latin-1 there), so odd input is handled rather than refused.
+std::u32string codePoints(std::string_view text) {
+    std::u32string result;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        result += nextCodePoint(text, pos).value_or(static_cast<unsigned char>(text[start]));
+    }
+    return result;
+}
+
+void appendUnicodeEscape(std::string& out, char32_t unit) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hex[(unit >> shift) & 0xF];
+}
+
+void appendString(std::string& out, std::string_view text) {
+    out += '"';
+    // Invalid UTF-8 bytes come out as \u00XX of the byte (see codePoints): a stray byte in a
+    // hand-edited value must not stop the settings from being saved.
+    for (const char32_t c : codePoints(text)) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c >= 0x20 && c <= 0x7E) {
+                out += static_cast<char>(c);
+            } else if (c < 0x10000) {
+                appendUnicodeEscape(out, c);
+            } else {
+                const char32_t offset = c - 0x10000;
+                appendUnicodeEscape(out, 0xD800 + (offset >> 10));
+                appendUnicodeEscape(out, 0xDC00 + (offset & 0x3FF));
+            }
+        }
+    }
+    out += '"';
+}
+
+// A real in the shortest digits that read back to the same value, laid out as the settings file
+// always had them: plain notation with at least one decimal ("1.0", "0.0001") for exponents -4 to
+// 15, otherwise "1.5e+16" / "1e-05".
+std::string realText(double value) {
+    if (!std::isfinite(value)) return "null"; // JSON has no form for these
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string_view scientific(buffer, end - buffer); // "-d.ddde+XX"
+    std::string out;
+    if (scientific.front() == '-') {
+        out += '-';
+        scientific.remove_prefix(1);
+    }
+    const std::size_t e = scientific.find('e');
+    std::string digits(1, scientific[0]);
+    if (e > 1) digits += scientific.substr(2, e - 2);
+    const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
+    const auto count = static_cast<int>(digits.size());
+    if (exponent >= -4 && exponent < 16) {
+        if (exponent < 0) {
+            out += "0." + std::string(-exponent - 1, '0') + digits;
+        } else if (count <= exponent + 1) {
+            out += digits + std::string(exponent + 1 - count, '0') + ".0";
+        } else {
+            out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+        }
+    } else {
+        out += digits[0];
+        if (count > 1) out += "." + digits.substr(1);
+        const std::string magnitude = std::to_string(std::abs(exponent));
+        out += exponent < 0 ? "e-" : "e+";
+        out += std::string(magnitude.size() < 2 ? 1 : 0, '0') + magnitude;
+    }
+    return out;
+}
+
+void appendJson(std::string& out, const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::object: {
+        out += '{';
+        bool first = true;
+        for (const auto& [key, member] : value.items()) {
+            if (!first) out += ", ";
+            first = false;
+            appendString(out, key);
+            out += ": ";
+            appendJson(out, member);
+        }
+        out += '}';
+        break;
+    }
+    case Json::value_t::array: {
+        out += '[';
+        bool first = true;
+        for (const Json& element : value) {
+            if (!first) out += ", ";
+            first = false;
+            appendJson(out, element);
+        }
+        out += ']';
+        break;
+    }
+    case Json::value_t::string:
+        appendString(out, value.get_ref<const std::string&>());
+        break;
+    case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        break;
+    case Json::value_t::number_integer:
+        out += std::to_string(value.get<std::int64_t>());
+        break;
+    case Json::value_t::number_unsigned:
+        out += std::to_string(value.get<std::uint64_t>());
+        break;
+    case Json::value_t::number_float:
+        out += realText(value.get<double>());
+        break;
+    default: // null; binary and discarded never come from a file or the window
+        out += "null";
+        break;
+    }
+}
+
+std::optional<fs::path> isFile(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_regular_file(path, error)) return path;
+    return std::nullopt;
+}
+
+// The file's JSON value; nothing when it cannot be read or is not JSON (the caller has already
+// checked that it exists). Text is read as UTF-8, which is what JSON files are.
+std::optional<Json> loadJson(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
+    return value;
+}
+
+// White space as str.strip() of the original program saw it: ASCII controls 0x09-0x0D and
+// 0x1C-0x1F, space, and the Unicode space and separator characters.
+constexpr std::array<std::pair<char32_t, char32_t>, 10> whiteSpaceRanges{{
+    {0x09, 0x0D},
+    {0x1C, 0x20},
+    {0x85, 0x85},
+    {0xA0, 0xA0},
+    {0x1680, 0x1680},
+    {0x2000, 0x200A},
+    {0x2028, 0x2029},
+    {0x202F, 0x202F},
+    {0x205F, 0x205F},
+    {0x3000, 0x3000},
+}};
+
+bool isWhiteSpace(char32_t c) {
+    return std::any_of(whiteSpaceRanges.begin(), whiteSpaceRanges.end(),
+                       [c](const auto& range) { return c >= range.first && c <= range.second; });
+}
+
+void replaceAll(std::string& text, std::string_view tag, std::string_view replacement) {
+    for (std::size_t pos = text.find(tag); pos != std::string::npos;
+         pos = text.find(tag, pos + replacement.size())) {
+        text.replace(pos, tag.size(), replacement);
+    }
+}
+
+} // namespace
+
+Settings::Settings() : config_(defaultConfig()) {}
+
+void Settings::loadConfig(const fs::path& file, const MessageSink& print, const fs::path& workDir) {
+    const auto say = [&](const std::string& message) {
+        if (print) print(message);
+    };
+    std::error_code error;
+    if (fs::exists(file, error)) {
+        const std::optional<Json> value = loadJson(file);
+        if (value && value->is_object() && !value->empty()) {
+            config_ = *value;
+            for (const auto& [key, fallback] : defaultConfig().items()) {
+                if (!config_.contains(key)) config_[key] = fallback;
+            }
+            return;
+        }
+        if (!value || countsAsSet(*value)) {
+            // Not a settings object: keep the user's text aside, since the defaults written at
+            // exit would otherwise replace it.
+            fs::path backup = file;
+            backup += ".bak";
+            const std::string name = file.filename().string();
+            const std::string backupName = backup.filename().string();
+            fs::rename(file, backup, error);
+            if (error) {
+                say(name + " could not be read, nor kept as " + backupName + " (" + error.message() +
+                    "); started from the default options");
+            } else {
+                say(name + " could not be read; kept it as " + backupName +
+                    " and started from the default options");
+            }
+        }
+    }
+    say(std::string(noConfigMessage));
+    revertConfigToDefault(workDir);
+}
+
+void Settings::saveConfig(const fs::path& file) const {
+    const std::string text = serialize();
+    // Written beside the target and renamed over it, so the old file stays whole until the new
+    // one is complete.
+    fs::path temp = file;
+    temp += "." + std::to_string(generateSeed()) + ".tmp";
+    const auto fail = [&](const std::string& reason) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw std::runtime_error("Could not save the settings to " + file.string() + ": " + reason);
+    };
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) fail("cannot create " + temp.filename().string());
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (!out) fail("cannot write " + temp.filename().string());
+    }
+    std::error_code error;
+    fs::rename(temp, file, error);
+    if (error) fail(error.message());
+}
+
+std::string Settings::serialize() const {
+    return toJsonText(config_);
+}
+
+std::string Settings::toJsonText(const Json& value) {
+    std::string out;
+    appendJson(out, value);
+    return out;
+}
+
+Json Settings::getConfig(const std::string& key) const {
+    const auto found = config_.find(key);
+    return found == config_.end() ? Json() : *found;
+}
+
+void Settings::setConfig(const std::string& key, Json value) {
+    config_[key] = std::move(value);
+}
+
+std::string Settings::getConfigText(const std::string& key) const {
+    const Json value = getConfig(key);
+    if (value.is_string()) return value.get<std::string>();
+    return toJsonText(value);
+}
+
+bool Settings::isConfigSet(const std::string& key) const {
+    return countsAsSet(getConfig(key));
+}
+
+Json Settings::getDefaultConfig(const std::string& key) {
+    const auto found = defaultConfig().find(key);
+    return found == defaultConfig().end() ? Json() : *found;
+}
+
+std::vector<std::string> Settings::getConfigChoiceList(const std::string& option) {
+    const ConfigBit* row = findOption(option);
+    if (!row) return {};
+    return {row->choices.begin(), row->choices.end()};
+}
+
+int Settings::getConfigNum(const std::string& option) const {
+    const Json value = getConfig(option);
+    const ConfigBit* row = findOption(option);
+    if (row && value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        const auto found = std::find(row->choices.begin(), row->choices.end(), text);
+        if (found != row->choices.end()) return static_cast<int>(found - row->choices.begin());
+    }
+    throw GenerationError("The setting \"" + option + "\" is " + toJsonText(value) +
+                          ", which is not one of its choices");
+}
+
+double Settings::getConfigMultiplier(const std::string& option) const {
+    const Json value = getConfig(option);
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (!text.empty()) {
+            // The whole text before the unit must be the number: "2 x" or "2.5.1x" are refused.
+            const std::string_view number(text.data(), text.size() - 1);
+            double result = 0;
+            const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), result);
+            if (ec == std::errc() && end == number.data() + number.size() && std::isfinite(result)) {
+                return result;
+            }
+        }
+    }
+    throw GenerationError("The setting \"" + option + "\" is " + toJsonText(value) +
+                          ", which is not a multiplier such as \"2x\"");
+}
+
+std::uint32_t Settings::generateSeed() {
+    // Only for fresh seeds; a run has its own generator. One engine per thread, so callers on
+    // several threads need no lock.
+    thread_local std::mt19937 engine = [] {
+        std::random_device device;
+        std::seed_seq seeds{device(), device(), device(), device(), device(), device(), device(), device()};
+        return std::mt19937(seeds);
+    }();
+    return static_cast<std::uint32_t>(engine()); // every output of MT19937 is uniform over 32 bits
+}
+
+void Settings::revertConfigToDefault(const fs::path& workDir) {
+    config_ = defaultConfig();
+    std::string rom;
+    for (const std::string_view name : romNames) {
+        if (isFile(workDir / name)) {
+            rom = name;
+            break;
+        }
+    }
+    config_["Original ROM"] = rom;
+    config_["Random Seed"] = generateSeed();
+}
+
+std::string Settings::encodeFlagString(std::uint64_t value) {
+    if (value == 0) return "-";
+    std::string text;
+    for (; value > 0; value /= 27) {
+        const auto digit = static_cast<char>(value % 27);
+        text.insert(text.begin(), digit == 0 ? '-' : static_cast<char>('@' + digit));
+    }
+    return text;
+}
+
+std::uint64_t Settings::decodeFlagString(std::string_view text) {
+    const std::u32string characters = codePoints(text);
+    auto first = characters.begin();
+    auto last = characters.end();
+    while (first != last && isWhiteSpace(*first))
+        ++first;
+    while (last != first && isWhiteSpace(*(last - 1)))
+        --last;
+    // No validation: any character adds its code point minus 64. Unsigned arithmetic wraps, which
+    // keeps the low bits (the only ones read) equal to those of the exact, possibly negative, sum.
+    std::uint64_t value = 0;
+    for (; first != last; ++first) {
+        value *= 27;
+        if (*first != U'-') value += static_cast<std::uint64_t>(*first) - 64;
+    }
+    return value;
+}
+
+std::uint64_t Settings::getFlagValue() const {
+    std::uint64_t value = 0;
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        if (row.kind == Kind::Bit) {
+            if (isConfigSet(option)) value |= std::uint64_t{1} << row.offset;
+            continue;
+        }
+        const Json setting = getConfig(option);
+        if (!setting.is_string()) continue;
+        const auto found =
+            std::find(row.choices.begin(), row.choices.end(), setting.get_ref<const std::string&>());
+        if (found != row.choices.end()) {
+            value |= static_cast<std::uint64_t>(found - row.choices.begin()) << row.offset;
+        }
+    }
+    return value;
+}
+
+std::string Settings::getFlagString() const {
+    return encodeFlagString(getFlagValue());
+}
+
+void Settings::setFlagString(std::string_view text) {
+    const std::uint64_t value = decodeFlagString(text);
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        if (row.kind == Kind::Bit) {
+            setConfig(option, ((value >> row.offset) & 1) != 0);
+            continue;
+        }
+        const std::uint64_t mask = (std::uint64_t{1} << row.fieldWidth()) - 1;
+        const std::uint64_t index = (value >> row.offset) & mask;
+        if (index < row.choices.size()) setConfig(option, std::string(row.choices[index]));
+    }
+}
+
+void Settings::resetFlags() {
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        setConfig(option, getDefaultConfig(option));
+    }
+}
+
+std::string Settings::parseFilenameTags(std::string text) const {
+    // The seed goes in first, so a "<FLAGS>" inside the seed text is filled in as well.
+    replaceAll(text, "<SEED>", getConfigText("Random Seed"));
+    replaceAll(text, "<FLAGS>", getFlagString());
+    return text;
+}
+
+std::string Settings::getFullDestination() const {
+    return parseFilenameTags(getConfigText("Destination"));
+}
+
 } // namespace tessa

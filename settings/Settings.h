@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +12,21 @@
 #include "engine/GenerationError.h"
 
 namespace tessa {
+
+// One row of the option table: where an option lives in the flag value.
+struct ConfigBit {
+    enum class Kind { Bit, Choice };
+    std::string_view option;
+    Kind kind;
+    int offset;
+    std::span<const std::string_view> choices; // index 0 first; empty for a bit
+    // The field is as wide as the bit length of the number of choices (not of the largest
+    // index): 2 choices take 2 bits, 4 choices take 3. Flag strings in use depend on it.
+    int fieldWidth() const { return static_cast<int>(std::bit_width(choices.size())); }
+};
+
+// The ten options of the flag value, in flag order.
+extern const std::array<ConfigBit, 10> configBits;
 
 // The program's settings: one ordered store of human-readable keys to JSON values, owned by the
 // program and handed by reference to the window and to each run. A run only reads it.
@@ -23,12 +41,16 @@ public:
 
     // Start-up: reads the settings file, or resets to the defaults (probing for the image in
     // `workDir` and drawing a fresh seed) when there is none. Messages go to `print`.
+    // A file that cannot be read or parsed is moved aside to "<name>.bak" (with a warning) and
+    // then treated as missing, so writing the settings at exit does not lose the user's edits.
     void loadConfig(const std::filesystem::path& file, const MessageSink& print,
                     const std::filesystem::path& workDir = ".");
     // Writes the store, one line, byte for byte as the program always has; replaces the file
-    // without ever leaving it half-written.
+    // without ever leaving it half-written. Throws std::runtime_error when it cannot.
     void saveConfig(const std::filesystem::path& file) const;
     std::string serialize() const;
+    // Any JSON value in the settings file's own form (", " and ": " separators, ASCII only).
+    static std::string toJsonText(const Json& value);
 
     const Json& store() const { return config_; }
     Json getConfig(const std::string& key) const;          // null when absent

@@ -1,0 +1,100 @@
+// Speed of the generation core, in memory: no file is read or written while timing.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/Game.h"
+#include "rom/Rom.h"
+
+using namespace tessa;
+
+namespace {
+
+Bytes syntheticImage() {
+    Bytes rom(16 + 131072, 0);
+    const std::uint8_t header[] = {0x4E, 0x45, 0x53, 0x1A, 0x08, 0x00, 0x12, 0x00};
+    std::copy(std::begin(header), std::end(header), rom.begin());
+    for (std::string_view area : {"Brinstar", "Norfair", "Kraid", "Ridley", "Tourian"})
+        rom[16 + getRomAddress(std::string(area) + " Damage")] = 0x08;
+    rom[16 + getRomAddress("Lava Damage")] = 0x02;
+    rom[16 + getRomAddress("Small Energy Pickup") + 2] = 0x50;
+    rom[16 + getRomAddress("Large Energy Pickup")] = 0x09;
+    return rom;
+}
+
+// The shipped patch files, read once: no file is touched while timing.
+std::optional<Bytes> patchFromMemory(const std::string& name) {
+    static std::map<std::string, std::optional<Bytes>> files;
+    auto it = files.find(name);
+    if (it == files.end())
+        it = files.emplace(name, loadBin(std::filesystem::path(TESSA_SOURCE_DIR) / "data/patches" / name)).first;
+    return it->second;
+}
+
+const char* complexityNames[] = {"Very Low", "Low", "Normal", "High", "Very High"};
+
+// The patch files are read from data/ under the working folder: run from the source tree.
+void enterSourceTree() {
+    static bool done = [] {
+        std::filesystem::current_path(TESSA_SOURCE_DIR);
+        return true;
+    }();
+    (void)done;
+}
+
+// One whole run in memory: generation, every patch and the spoiler text, over a spread of seeds.
+void BM_Generation(benchmark::State& state) {
+    enterSourceTree();
+    const Bytes image = syntheticImage();
+    Settings settings;
+    settings.setConfig("Map Complexity", complexityNames[state.range(0)]);
+    long seed = 0, failed = 0;
+    for (auto _ : state) {
+        settings.setConfig("Random Seed", std::to_string(seed++ % 1000));
+        try {
+            Game game(settings, image);
+            game.patchLoader = patchFromMemory;
+            game.generateAndPatch();
+            benchmark::DoNotOptimize(game.generateMapSpoilerText());
+        } catch (const GenerationError&) {
+            ++failed;
+        }
+    }
+    state.counters["failed"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Generation)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+void BM_RandomSource(benchmark::State& state) {
+    Random random;
+    random.seedText("bench");
+    for (auto _ : state) benchmark::DoNotOptimize(random.randomInt(1, 10));
+}
+BENCHMARK(BM_RandomSource);
+
+void BM_Seeding(benchmark::State& state) {
+    Random random;
+    for (auto _ : state) random.seedText("4294967295");
+}
+BENCHMARK(BM_Seeding);
+
+// The two table writers on a finished world.
+void BM_ItemTablesAndSpoilerText(benchmark::State& state) {
+    enterSourceTree();
+    const Bytes image = syntheticImage();
+    Settings settings;
+    settings.setConfig("Random Seed", "1");
+    Game game(settings, image);
+    game.generateMap();
+    const bool items = state.range(0) == 0;
+    for (auto _ : state) {
+        if (items) game.buildItems();
+        else benchmark::DoNotOptimize(game.generateMapSpoilerText());
+    }
+    state.SetLabel(items ? "item tables" : "SVG text");
+}
+BENCHMARK(BM_ItemTablesAndSpoilerText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+// Command-line front end: a generation run with the program's settings, for scripts, races and
+// seed hunting. It never writes the settings file.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <thread>
+
+#include "cli/BatchRun.h"
+#include "engine/Game.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Tessaquorbine " + tessa::Settings::getVersion() +
+                 ": builds a randomized Metroid image from a seed and a flag string."};
+    std::string configFile = "Config.json";
+    std::optional<std::string> rom, seed, flags, out;
+    std::optional<unsigned> count;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    bool check = false;
+    app.add_option("--config", configFile, "settings file to start from (default: Config.json)");
+    app.add_option("--rom", rom, "the original game image");
+    app.add_option("--seed", seed, "seed text, used exactly as given");
+    app.add_option("--flags", flags, "flag string of the ten options");
+    app.add_option("--out", out, "destination path; may hold <SEED> and <FLAGS>");
+    app.add_option("--count", count, "run this many seeds: S, S+1, ... from a whole-number seed S")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--jobs", jobs, "threads for --count (default: the number of cores)")->check(CLI::PositiveNumber);
+    app.add_flag("--check", check, "generate in memory only and write nothing");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+
+    auto print = [](const std::string& message) { std::cout << message << '\n' << std::flush; };
+    auto warn = [](const std::string& message) { std::cerr << message << '\n' << std::flush; };
+    try {
+        tessa::Settings settings;
+        // A batch report is meant for scripts: keep its standard output to the report alone.
+        settings.loadConfig(configFile, count || check ? tessa::MessageSink(warn) : tessa::MessageSink(print));
+        if (rom) settings.setConfig("Original ROM", *rom);
+        if (seed) settings.setConfig("Random Seed", *seed);
+        if (flags) settings.setFlagString(*flags);
+        if (out) settings.setConfig("Destination", *out);
+
+        if (count || check) {
+            tessa::BatchOptions options;
+            options.count = count.value_or(1);
+            options.jobs = jobs;
+            options.check = check;
+            options.singleSeed = settings.getConfigText("Random Seed");
+            if (options.count > 1) {
+                const std::string& s = options.singleSeed;
+                if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) {
+                    std::cerr << "--count needs a whole-number seed, not \"" << s << "\"\n";
+                    return 2;
+                }
+                options.firstSeed = std::stoull(s);
+            }
+            return tessa::runBatch(settings, options, std::cout, std::cerr);
+        }
+        tessa::randomize(settings, print, warn);
+    } catch (const tessa::GenerationError& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,68 @@
+#include "engine/RunChecks.h"
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <openssl/evp.h>
+
+#include "engine/GenerationError.h"
+
+namespace tessa {
+
+namespace fs = std::filesystem;
+
+void checkDestinationIsNotOriginal(const std::string& original, const std::string& destination) {
+    if (original.empty() || destination.empty()) return;
+    std::error_code ec;
+    bool same = fs::equivalent(original, destination, ec);
+    if (ec) same = fs::weakly_canonical(original, ec) == fs::weakly_canonical(destination, ec);
+    if (same) throw GenerationError("Destination is the original ROM; choose another name");
+}
+
+namespace {
+std::string digestHex(const EVP_MD* md, const std::uint8_t* data, std::size_t size) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data, size, digest, &length, md, nullptr);
+    std::string hex;
+    char buf[3];
+    for (unsigned i = 0; i < length; ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", digest[i]);
+        hex += buf;
+    }
+    return hex;
+}
+} // namespace
+
+std::string sha1OfBodyHex(const Bytes& image) {
+    const std::size_t skip = hasHeader(image) && image.size() >= headerSize ? headerSize : 0;
+    return digestHex(EVP_sha1(), image.data() + skip, image.size() - skip);
+}
+
+std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySha1Hex)(const Bytes&)) {
+    static constexpr const char* cleanDump = "fdbfc7871962f72a1ef57e5a7e456164fb93430b";
+    const std::string digest = (bodySha1Hex ? bodySha1Hex : sha1OfBodyHex)(image);
+    if (digest == cleanDump) return std::nullopt;
+    return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game may not "
+           "work.";
+}
+
+std::string checkCode(const Bytes& image) {
+    std::string hex = digestHex(EVP_sha256(), image.data(), image.size()).substr(0, 8);
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return hex.substr(0, 4) + "-" + hex.substr(4, 4);
+}
+
+std::string logTimestamp(std::time_t now) {
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %02d %04d %02d:%02d:%02d %s", months[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900,
+                  hour12, tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
+    return buf;
+}
+
+} // namespace tessa

@@ -1,0 +1,295 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/Game.h"
+#include "rom/Rom.h"
+
+namespace tessa {
+
+std::optional<Powerup> powerupFromName(std::string_view name) {
+    for (int i = 0; i < powerupCount; ++i)
+        if (powerupNames[i] == name) return static_cast<Powerup>(i);
+    return std::nullopt;
+}
+
+MapObject::MapObject(Area& area_, int x_, int y_) : area(&area_), game(area_.game) { setPosition(x_, y_); }
+
+// ---- Spots -------------------------------------------------------------------------------------
+
+Spot::Spot(Area& area_, Cell cell, SpotKind kind_) : MapObject(area_, cell.x, cell.y), kind(kind_) {}
+
+SpotCategory Spot::spotCategory() const {
+    switch (kind) {
+    case SpotKind::Starting: return SpotCategory::Start;
+    case SpotKind::Powerup: return SpotCategory::Powerup;
+    case SpotKind::Elevator: return SpotCategory::Elevator;
+    default: return SpotCategory::None;
+    }
+}
+
+Spot& Spot::adopt(std::unique_ptr<Spot> owned) {
+    Spot& spot = *owned;
+    Game& game = *spot.game;
+    game.spots.push_back(std::move(owned));
+    spot.area->spots.push_back(&spot);
+    if (spot.x >= 0 && spot.x < 32 && spot.y >= 0 && spot.y < 32) {
+        ++game.spotCover[spot.offset];
+        if (!game.firstSpotAt[spot.offset]) game.firstSpotAt[spot.offset] = &spot;
+    }
+    return spot;
+}
+
+Spot& Spot::make(Area& area, Cell cell) { return adopt(std::make_unique<Spot>(area, cell, SpotKind::Plain)); }
+
+Cell Spot::findRoomPos(Room& room, std::optional<int> n) {
+    if (n) return {room.x + room.strideX * *n, room.y + room.strideY * *n};
+    if (room.scroll == Scroll::Horizontal && room.length > 2)
+        return {room.x + room.game->random.randomInt(1, room.length - 2), room.y};
+    return {room.x, room.y};
+}
+
+void Spot::addItem(std::string_view type, std::optional<std::string_view> subtype, std::optional<int> slot,
+                   std::optional<std::pair<int, int>> pos) {
+    if (!items) items.emplace();
+    items->push_back(Item{type, subtype, slot, pos});
+}
+
+void Spot::reserveItemSpace(int size) {
+    itemSpace = size;
+    area->usedSpace += size;
+    if (y < 0 || y >= 32) return;
+    if (area->reservingSpotsOnRow[y] == 0) area->usedSpace += 3; // the row's own bytes
+    if (size != 0) ++area->reservingSpotsOnRow[y];
+}
+
+void Spot::build() {
+    if (screenOverride) game->setScreen(x, y, *screenOverride);
+}
+
+StartingSpot& StartingSpot::make(Room& room, std::optional<int> n) {
+    Cell cell = findRoomPos(room, n);
+    auto& spot = static_cast<StartingSpot&>(adopt(std::make_unique<StartingSpot>(*room.area, cell, SpotKind::Starting)));
+    room.spots.push_back(&spot);
+    spot.room = &room;
+    room.area->startingSpot = &spot;
+    if (room.area->areaDef->elevatorStart) spot.reserveItemSpace(5);
+    return spot;
+}
+
+bool StartingSpot::matchScreenDef(const ScreenDef& sd) const {
+    return area->areaDef->elevatorStart || sd.start.has_value();
+}
+
+namespace {
+std::string_view exitElevatorName(std::string_view area) {
+    static constexpr std::string_view exits[] = {"Brinstar Exit", "Norfair Exit", "Kraid Exit", "Tourian Exit",
+                                                 "Ridley Exit"};
+    for (std::string_view e : exits)
+        if (e.substr(0, e.size() - 5) == area) return e;
+    return "Unknown Exit";
+}
+} // namespace
+
+void StartingSpot::build() {
+    Spot::build();
+    AddressMarker start = game->openAddress(std::string(area->name) + " Start");
+    start.write(x).write(y);
+    if (screenDef && screenDef->start) start.write(*screenDef->start);
+    if (area->areaDef->elevatorStart) addItem("Elevator", exitElevatorName(area->name));
+}
+
+PowerupSpot& PowerupSpot::make(Room& room, std::optional<Powerup> powerup, std::optional<int> n) {
+    Cell cell = findRoomPos(room, n);
+    auto& spot = static_cast<PowerupSpot&>(adopt(std::make_unique<PowerupSpot>(*room.area, cell, SpotKind::Powerup)));
+    room.spots.push_back(&spot);
+    spot.room = &room;
+    spot.powerupType = powerup;
+    spot.reserveItemSpace(6);
+    return spot;
+}
+
+void PowerupSpot::build() {
+    Spot::build();
+    // A spot left without a powerup (both pools ran dry) writes no entry: an entry without its
+    // subtype byte would break the game's table.
+    if (!powerupType) return;
+    std::pair<int, int> pos{8, 8};
+    if (screenDef && screenDef->powerup) pos = {screenDef->powerup->x, screenDef->powerup->y};
+    addItem("Powerup", powerupName(*powerupType), std::nullopt, pos);
+}
+
+ElevatorSpot& ElevatorSpot::make(Room& room, std::string_view elevator, std::optional<int> n) {
+    Cell cell = findRoomPos(room, n);
+    auto& spot = static_cast<ElevatorSpot&>(adopt(std::make_unique<ElevatorSpot>(*room.area, cell, SpotKind::Elevator)));
+    room.spots.push_back(&spot);
+    spot.room = &room;
+    spot.elevatorType = elevator;
+    spot.reserveItemSpace(5);
+    auto& elevators = room.area->elevators;
+    auto it = std::find_if(elevators.begin(), elevators.end(), [&](const auto& e) { return e.first == elevator; });
+    if (it != elevators.end()) it->second = &spot;
+    else elevators.emplace_back(elevator, &spot);
+    if (elevator == "Tourian Entrance") spot.screenOverride = 44;
+    return spot;
+}
+
+void ElevatorSpot::build() {
+    Spot::build();
+    addItem("Elevator", elevatorType);
+}
+
+ElevatorShaftSpot& ElevatorShaftSpot::make(Area& area, Cell cell) {
+    auto& spot = static_cast<ElevatorShaftSpot&>(adopt(std::make_unique<ElevatorShaftSpot>(area, cell, SpotKind::ElevatorShaft)));
+    spot.screenOverride = 1;
+    return spot;
+}
+
+MissileDoorSpot& MissileDoorSpot::make(Room& room, int n) {
+    Cell cell = findRoomPos(room, n);
+    auto& spot = static_cast<MissileDoorSpot&>(adopt(std::make_unique<MissileDoorSpot>(*room.area, cell, SpotKind::MissileDoor)));
+    spot.reserveItemSpace(5);
+    room.area->missileDoorSpots.push_back(&spot);
+    return spot;
+}
+
+// ---- Rooms -------------------------------------------------------------------------------------
+
+Room::Room(Area& area_, int x_, int y_, int length_, bool shaft)
+    : MapObject(area_, x_, y_), length(length_), width(shaft ? 1 : length_), height(shaft ? length_ : 1),
+      strideX(shaft ? 0 : 1), strideY(shaft ? 1 : 0), scroll(shaft ? Scroll::Vertical : Scroll::Horizontal),
+      shaft_(shaft) {}
+
+namespace {
+template <class R> R& adoptRoom(std::unique_ptr<R> owned) {
+    R& room = *owned;
+    Game& game = *room.game;
+    room.index = static_cast<int>(game.rooms.size());
+    game.rooms.push_back(std::move(owned));
+    game.coverRect(room.x, room.y, room.width, room.height, 1);
+    return room;
+}
+} // namespace
+
+Shaft& Shaft::make(Area& area, int x, int y, int length) {
+    Shaft& shaft = adoptRoom(std::make_unique<Shaft>(area, x, y, length));
+    area.shafts.push_back(&shaft);
+    return shaft;
+}
+
+Tunnel& Tunnel::make(Area& area, int x, int y, int length) {
+    Tunnel& tunnel = adoptRoom(std::make_unique<Tunnel>(area, x, y, length));
+    area.tunnels.push_back(&tunnel);
+    return tunnel;
+}
+
+Cell Room::getPos(int i) const {
+    if (i < 0) i += length;
+    if (i < 0 || i >= length)
+        throw GenerationError("Attempted to retrieve screen " + std::to_string(i) + " past the end of a room");
+    return {x + i * strideX, y + i * strideY};
+}
+
+int Room::getScreen(int i) const {
+    Cell c = getPos(i);
+    return game->getScreen(c.x, c.y);
+}
+
+void Room::writeScreen(int i, int screen) {
+    Cell c = getPos(i);
+    game->setScreen(c.x, c.y, screen);
+}
+
+bool Room::hasSpot(SpotCategory category) const {
+    return std::any_of(spots.begin(), spots.end(), [&](const Spot* s) { return s->spotCategory() == category; });
+}
+
+bool Room::hasItemSpace(int size) const { return area->hasItemSpace(y, size); }
+
+void Room::linkRoom(Room& other) {
+    linkedRooms.push_back(&other);
+    other.linkedRooms.push_back(this);
+}
+
+Room* Room::getAdjacent(int i, Dir side, const std::vector<Room*>* list) const {
+    int cx = x, cy = y;
+    if (scroll == Scroll::Horizontal) cx += i;
+    else cy += i;
+    switch (side) {
+    case Dir::Left: --cx; break;
+    case Dir::Right: ++cx; break;
+    case Dir::Top: --cy; break;
+    case Dir::Bottom: ++cy; break;
+    }
+    return game->getRoom(cx, cy, 1, 1, list);
+}
+
+Tunnel* Room::addTunnel(int signedLength, std::optional<int> row) {
+    int r = row.value_or(y);
+    int first = signedLength < 0 ? x + signedLength : x + width;
+    int len = std::abs(signedLength);
+    if (!game->checkIfEmpty(first, r, len, 1)) return nullptr;
+    Tunnel& tunnel = Tunnel::make(*area, first, r, len);
+    tunnel.linkRoom(*this);
+    return &tunnel;
+}
+
+Tunnel& Room::connectElevator(std::string_view elevator, int dx, std::optional<int> row) {
+    int r = row.value_or(y);
+    Tunnel& room = Tunnel::make(*area, x + dx, r, 1);
+    room.linkRoom(*this);
+    ElevatorShaftSpot::make(*area, {x + dx, r + 1});
+    room.special = Special::Elevator;
+    ElevatorSpot::make(room, elevator);
+    return room;
+}
+
+bool Room::checkYLink(int row) const {
+    return std::any_of(linkedRooms.begin(), linkedRooms.end(), [&](const Room* r) { return r->y == row; });
+}
+
+void Shaft::setLength(int newLength) {
+    game->coverRect(x, y, width, height, -1);
+    length = newLength;
+    height = newLength;
+    game->coverRect(x, y, width, height, 1);
+}
+
+bool Tunnel::isDeadEnd(int side) const {
+    for (const Room* r : linkedRooms) {
+        if (side < 0 && r->x < x) return false;
+        if (side > 0 && r->x > x) return false;
+    }
+    return true;
+}
+
+// ---- Areas -------------------------------------------------------------------------------------
+
+Area::Area(Game& game_, std::string_view name_)
+    : game(&game_), name(name_), areaDef(&getAreaDef(name_)), doubleDoors(areaDef->doubleDoors),
+      itemSpace(areaDef->itemSpace) {
+    name = areaDef->name; // the catalogue's own text outlives any caller's string
+}
+
+Area& Area::make(Game& game, std::string_view name) {
+    game.areas.push_back(std::make_unique<Area>(game, name));
+    return *game.areas.back();
+}
+
+bool Area::hasItemSpace(int row, int size) const {
+    if (row < 0 || row >= 32 || reservingSpotsOnRow[row] == 0) size += 3;
+    return usedSpace + size < itemSpace;
+}
+
+AddressMarker Area::openItemTable(long long offset) const {
+    return game->openAddress(std::string(name) + " Item Table", offset);
+}
+
+ElevatorSpot* Area::elevator(std::string_view elevatorName) const {
+    for (const auto& [n, spot] : elevators)
+        if (n == elevatorName) return spot;
+    return nullptr;
+}
+
+} // namespace tessa

@@ -1,0 +1,74 @@
+// IPS patch files: "PATCH", records, "EOF". Offsets count the 16-byte header whether or not the
+// image has one.
+#include <algorithm>
+#include <string_view>
+
+#include "engine/Game.h"
+
+namespace tessa {
+
+namespace {
+
+constexpr std::string_view ipsHeader = "PATCH";
+constexpr std::string_view ipsFooter = "EOF";
+
+bool holdsAt(const Bytes& file, std::size_t pos, std::string_view text) {
+    return pos + text.size() <= file.size() && std::equal(text.begin(), text.end(), file.begin() + pos);
+}
+
+unsigned readBigEndian(const Bytes& file, std::size_t pos, int width) {
+    unsigned value = 0;
+    for (int i = 0; i < width; ++i)
+        value = value << 8 | file[pos + i];
+    return value;
+}
+
+} // namespace
+
+void Game::applyPatch(const std::string& name) {
+    std::optional<Bytes> loaded =
+        patchLoader ? patchLoader(name) : loadBin(std::filesystem::path("data/patches") / name);
+    if (!loaded || loaded->empty()) throw GenerationError("Couldn't load patch file " + name + ".");
+    const Bytes& file = *loaded;
+    if (!holdsAt(file, 0, ipsHeader))
+        throw GenerationError("Patch " + name + " doesn't seem to have a valid IPS header");
+    // The footer is found by position only; it may not overlap the header.
+    if (file.size() < ipsHeader.size() + ipsFooter.size() || !holdsAt(file, file.size() - 3, ipsFooter))
+        throw GenerationError("Patch " + name + " doesn't seem to have a valid IPS end-of-file");
+
+    const std::size_t end = file.size() - ipsFooter.size();
+    auto need = [&](std::size_t pos, std::size_t count) {
+        if (pos + count > end)
+            throw GenerationError("Patch " + name + " has a record that runs past its end");
+    };
+    // Writes `count` bytes from `offset` on, growing the image with zero bytes as needed. Bytes that
+    // would land in front of the image (a record aimed at a header the image lacks) are dropped.
+    auto put = [&](long long offset, std::size_t count, auto byteAt) {
+        long long stop = offset + static_cast<long long>(count);
+        if (stop > static_cast<long long>(romData.size())) romData.resize(static_cast<std::size_t>(stop), 0);
+        for (long long i = std::max(offset, 0LL); i < stop; ++i)
+            romData[static_cast<std::size_t>(i)] = byteAt(static_cast<std::size_t>(i - offset));
+    };
+
+    std::size_t pos = ipsHeader.size();
+    while (pos < end) {
+        need(pos, 5);
+        long long offset = readBigEndian(file, pos, 3);
+        if (!headeredRom) offset -= static_cast<long long>(headerSize);
+        std::size_t size = readBigEndian(file, pos + 3, 2);
+        pos += 5;
+        if (size == 0) {
+            need(pos, 3);
+            std::size_t count = readBigEndian(file, pos, 2);
+            std::uint8_t value = file[pos + 2];
+            put(offset, count, [&](std::size_t) { return value; });
+            pos += 3;
+        } else {
+            need(pos, size);
+            put(offset, size, [&](std::size_t i) { return file[pos + i]; });
+            pos += size;
+        }
+    }
+}
+
+} // namespace tessa

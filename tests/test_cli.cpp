@@ -1,0 +1,141 @@
+// The command-line tool, run as a user would run it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <regex>
+#include <sys/wait.h>
+
+#include "engine/RunChecks.h"
+#include "support/SyntheticRom.h"
+
+using namespace tessa;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode;
+    std::string out, err;
+};
+
+Result runCli(const std::string& args) {
+    const std::string command = std::string("'") + TESSA_CLI_PATH + "' " + args + " >out.txt 2>err.txt";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tessa::testing::readText("out.txt"),
+            tessa::testing::readText("err.txt")};
+}
+
+struct CliFixture : ::testing::Test {
+    tessa::testing::TempWorkDir dir;
+    void SetUp() override { saveBin("rom.nes", tessa::testing::makeSyntheticRom(true)); }
+};
+
+} // namespace
+
+TEST_F(CliFixture, SingleRunWritesImageMapAndOneLogLine) {
+    Result r = runCli("--rom rom.nes --seed 1 --out out.nes");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Generated Spoiler Map in Map.svg\nRandomization successful! Saving as out.nes\n"),
+              std::string::npos)
+        << r.out;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Check code: ([0-9A-F]{4}-[0-9A-F]{4})\n$")));
+    EXPECT_EQ(m[1], checkCode(*loadBin("out.nes")));
+    EXPECT_NE(r.err.find("not the known clean dump"), std::string::npos);
+    EXPECT_TRUE(fs::exists("Map.svg"));
+    EXPECT_FALSE(fs::exists("Config.json")) << "the tool never writes the settings";
+    const std::string log = tessa::testing::readText("Log.txt");
+    EXPECT_TRUE(std::regex_match(
+        log, std::regex("v07b seed 1 flags CGIWI on [A-Z][a-z]{2} \\d\\d \\d{4} (0[1-9]|1[0-2]):\\d\\d:\\d\\d [AP]M\n")))
+        << log;
+
+    // The same run again gives the same image and the same code; the log grows by one line.
+    const Bytes first = *loadBin("out.nes");
+    Result again = runCli("--rom rom.nes --seed 1 --out out.nes");
+    EXPECT_EQ(*loadBin("out.nes"), first);
+    EXPECT_EQ(again.out, r.out);
+    const std::string grown = tessa::testing::readText("Log.txt");
+    EXPECT_EQ(std::count(grown.begin(), grown.end(), '\n'), 2);
+}
+
+TEST_F(CliFixture, HeaderlessImageGivesTheHeaderedOutputWithoutItsHeader) {
+    saveBin("plain.nes", tessa::testing::makeSyntheticRom(false));
+    ASSERT_EQ(runCli("--rom rom.nes --seed 1 --out a.nes").exitCode, 0);
+    ASSERT_EQ(runCli("--rom plain.nes --seed 1 --out b.nes").exitCode, 0);
+    const Bytes a = *loadBin("a.nes"), b = *loadBin("b.nes");
+    EXPECT_EQ(Bytes(a.begin() + 16, a.end()), b);
+}
+
+TEST_F(CliFixture, FailuresWriteNothingAndSayWhy) {
+    struct Case {
+        std::string args, message;
+        int exitCode;
+    };
+    saveBin("short.nes", Bytes(1000, 0));
+    const Case cases[] = {
+        {"--rom missing.nes --seed 1 --out o.nes", "Original Metroid ROM could not be read!\n", 1},
+        {"--rom short.nes --seed 1 --out o.nes", "Original Metroid ROM is too short: 1000 bytes\n", 1},
+        {"--rom rom.nes --seed 1 --out rom.nes", "Destination is the original ROM; choose another name\n", 1},
+        {"--rom rom.nes --seed 1 --out ./rom.nes", "Destination is the original ROM; choose another name\n", 1},
+        {"--rom rom.nes --seed 1 --out no/such/folder/o.nes", "", 2},
+    };
+    for (const Case& c : cases) {
+        Result r = runCli(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        }
+        EXPECT_FALSE(fs::exists("o.nes"));
+        EXPECT_FALSE(fs::exists("Log.txt"));
+        EXPECT_FALSE(fs::exists("Map.svg"));
+    }
+    EXPECT_EQ(*loadBin("rom.nes"), tessa::testing::makeSyntheticRom(true));
+}
+
+TEST_F(CliFixture, FlagsAndTagsNameTheFile) {
+    Result r = runCli("--rom rom.nes --seed 1 --flags cgiwi --out 'x_<FLAGS>.nes'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex("Saving as (x_[A-Z-]+\\.nes)")));
+    EXPECT_TRUE(fs::exists(m[1].str()));
+    EXPECT_NE(m[1].str(), "x_CGIWI.nes");
+}
+
+TEST_F(CliFixture, BatchMatchesSingleRunsAndCheckWritesNothing) {
+    Result check = runCli("--rom rom.nes --seed 100 --count 12 --jobs 2 --check --out 'b_<SEED>.nes'");
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_TRUE(fs::is_empty(".") || !fs::exists("b_100.nes"));
+    EXPECT_FALSE(fs::exists("Log.txt"));
+    EXPECT_NE(check.out.find("12 runs: "), std::string::npos);
+
+    Result batch = runCli("--rom rom.nes --seed 100 --count 12 --jobs 2 --out 'b_<SEED>.nes'");
+    ASSERT_EQ(batch.exitCode, 0) << batch.err;
+    // Same report as the check, and each image and map equal to a single run of that seed.
+    EXPECT_EQ(batch.out, check.out);
+    int ok = 0;
+    for (int seed = 100; seed < 112; ++seed) {
+        const std::string s = std::to_string(seed);
+        const bool succeeded = batch.out.find(s + "\tOK\tb_" + s + ".nes\n") != std::string::npos;
+        if (!succeeded) {
+            EXPECT_NE(batch.out.find(s + "\tFAIL\tBad seed! "), std::string::npos) << s;
+            continue;
+        }
+        ++ok;
+        ASSERT_EQ(runCli("--rom rom.nes --seed " + s + " --out single.nes").exitCode, 0);
+        EXPECT_EQ(*loadBin("b_" + s + ".nes"), *loadBin("single.nes")) << s;
+        EXPECT_EQ(tessa::testing::readText("b_" + s + ".svg"), tessa::testing::readText("Map.svg")) << s;
+    }
+    ASSERT_GT(ok, 0);
+    // One log line per successful batch run, in seed order, before the single runs' lines.
+    const std::string log = tessa::testing::readText("Log.txt");
+    std::regex line("v07b seed (\\d+) flags CGIWI on [^\n]*\n");
+    std::vector<std::string> seeds;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        seeds.push_back((*it)[1]);
+    ASSERT_EQ(seeds.size(), static_cast<std::size_t>(2 * ok));
+    EXPECT_TRUE(std::is_sorted(seeds.begin(), seeds.begin() + ok));
+
+    EXPECT_EQ(runCli("--rom rom.nes --seed abc --count 3 --check").exitCode, 2);
+    EXPECT_EQ(runCli("--count 0").exitCode, 2);
+}

@@ -1,0 +1,614 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "settings/Settings.h"
+
+namespace fs = std::filesystem;
+using tessa::ConfigBit;
+using tessa::configBits;
+using tessa::GenerationError;
+using tessa::Settings;
+using Json = Settings::Json;
+
+namespace {
+
+// A fresh empty folder, removed afterwards. Every settings call takes its paths, so the working
+// directory stays where it is.
+class TempDir {
+  public:
+    TempDir() {
+        std::random_device device;
+        path_ = fs::temp_directory_path() /
+                ("tessa-settings-" + std::to_string(device()) + std::to_string(device()));
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+constexpr std::uint64_t defaultFlags = 0x1A8A1F; // "CGIWI"
+const std::string noConfigMessage = "No configuration file detected, default options enabled";
+
+const std::vector<std::string> defaultKeys{
+    "Original ROM",         "Random Seed",           "Destination",      "Tessaquorbine Version",
+    "Randomize Palettes",   "Minimalist Status Bar", "No Powerup Delay", "Ice Overrides Wave",
+    "Game Boy Style Reset", "Spoiler Map",           "Map Complexity",   "Damage Multiplier",
+    "Recovery Multiplier",  "Starting Health",       "Emulator"};
+
+std::vector<std::string> keysOf(const Settings& settings) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : settings.store().items())
+        keys.push_back(key);
+    return keys;
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::set<std::string> filesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Every option at a value other than its default, so that a test sees which ones a call touched.
+void setAllOptionsAwayFromDefaults(Settings& settings) {
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        if (row.kind == ConfigBit::Kind::Bit) {
+            settings.setConfig(option, false);
+        } else {
+            const std::string first(row.choices.front());
+            const bool isDefault = Json(first) == Settings::getDefaultConfig(option);
+            settings.setConfig(option, isDefault ? std::string(row.choices[1]) : first);
+        }
+    }
+}
+
+} // namespace
+
+// ---- flag string -------------------------------------------------------------------------------
+
+TEST(FlagString, EncodesAndDecodesBase27) {
+    const struct {
+        std::uint64_t value;
+        std::string text;
+    } cases[] = {
+        {0, "-"},
+        {1, "A"},
+        {26, "Z"},
+        {27, "A-"},
+        {28, "AA"},
+        {729, "A--"},
+        {defaultFlags, "CGIWI"},
+        {0x1DAC1F, "CQUMM"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Settings::encodeFlagString(c.value), c.text) << c.value;
+        EXPECT_EQ(Settings::decodeFlagString(c.text), c.value) << c.text;
+    }
+}
+
+TEST(FlagString, DecodingStripsWhiteSpaceAndReadsAnyCharacterByCodePoint) {
+    for (const std::string text : {" CGIWI ", "\tCGIWI\r\n",
+                                   "\xc2\xa0"
+                                   "CGIWI\xe3\x80\x80"}) {
+        EXPECT_EQ(Settings::decodeFlagString(text), defaultFlags) << text;
+    }
+    EXPECT_EQ(Settings::decodeFlagString(""), 0u);
+    EXPECT_NE(Settings::decodeFlagString("cgiwi"), defaultFlags);
+    EXPECT_EQ(Settings::decodeFlagString("a"), 33u);
+    EXPECT_EQ(Settings::decodeFlagString("\xc3\x89"), 0xC9u - 64); // "É" is one character
+    // Characters below "@" make the sum negative; it wraps like two's complement.
+    EXPECT_EQ(Settings::decodeFlagString("0"), static_cast<std::uint64_t>(-16));
+    EXPECT_EQ(Settings::decodeFlagString("A B"), static_cast<std::uint64_t>((1 * 27 - 32) * 27 + 2));
+}
+
+TEST(FlagString, KnownSettingsGiveKnownStrings) {
+    Settings settings;
+    EXPECT_EQ(settings.getFlagValue(), defaultFlags);
+    EXPECT_EQ(settings.getFlagString(), "CGIWI");
+
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        settings.setConfig(option,
+                           row.kind == ConfigBit::Kind::Bit ? Json(false) : Json(row.choices.front()));
+    }
+    EXPECT_EQ(settings.getFlagString(), "-");
+
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        settings.setConfig(option, row.kind == ConfigBit::Kind::Bit ? Json(true) : Json(row.choices.back()));
+    }
+    EXPECT_EQ(settings.getFlagString(), "CQUMM");
+
+    // A value outside the choices reads as index 0; a bit counts as set for any non-empty value.
+    settings.setConfig("Spoiler Map", "Sometimes");
+    settings.setConfig("Randomize Palettes", "no");
+    EXPECT_EQ(settings.getFlagValue(), 0x1DAC1Fu & ~(7u << 19));
+}
+
+TEST(FlagString, EverySettingsCombinationSurvivesTheRoundTrip) {
+    std::vector<std::size_t> radix;
+    for (const ConfigBit& row : configBits)
+        radix.push_back(row.kind == ConfigBit::Kind::Bit ? 2 : row.choices.size());
+    std::vector<std::size_t> digit(radix.size(), 0);
+    Settings source;
+    Settings target;
+    std::set<std::uint64_t> seen;
+    for (bool more = true; more;) {
+        for (std::size_t i = 0; i < configBits.size(); ++i) {
+            const ConfigBit& row = configBits[i];
+            const std::string option(row.option);
+            source.setConfig(option, row.kind == ConfigBit::Kind::Bit ? Json(digit[i] == 1)
+                                                                      : Json(row.choices[digit[i]]));
+        }
+        const std::uint64_t value = source.getFlagValue();
+        const std::string text = source.getFlagString();
+        ASSERT_LE(text.size(), 5u);
+        ASSERT_EQ(Settings::decodeFlagString(text), value);
+        ASSERT_TRUE(seen.insert(value).second) << "two combinations share " << text;
+        target.setFlagString(text);
+        for (const ConfigBit& row : configBits) {
+            const std::string option(row.option);
+            ASSERT_EQ(target.getConfig(option), source.getConfig(option)) << option << " from " << text;
+        }
+        more = false;
+        for (std::size_t i = 0; i < digit.size() && !more; ++i) {
+            if (++digit[i] < radix[i])
+                more = true;
+            else
+                digit[i] = 0;
+        }
+    }
+    EXPECT_EQ(seen.size(), 32u * 5 * 2 * 6 * 6 * 4);
+}
+
+TEST(FlagString, EmptyAndZeroTurnEverythingOffAndPickFirstChoices) {
+    for (const std::string text : {"-", ""}) {
+        Settings settings;
+        settings.setFlagString(text);
+        for (const char* bit : {"Randomize Palettes", "Game Boy Style Reset", "Minimalist Status Bar",
+                                "No Powerup Delay", "Ice Overrides Wave"}) {
+            EXPECT_EQ(settings.getConfig(bit), Json(false)) << bit;
+        }
+        EXPECT_EQ(settings.getConfig("Map Complexity"), "Very Low");
+        EXPECT_EQ(settings.getConfig("Starting Health"), "30");
+        EXPECT_EQ(settings.getConfig("Recovery Multiplier"), "0.5x");
+        EXPECT_EQ(settings.getConfig("Damage Multiplier"), "0.5x");
+        EXPECT_EQ(settings.getConfig("Spoiler Map"), "None");
+    }
+}
+
+// A field index past the choices leaves that option alone; every other option is still set.
+TEST(FlagString, IndexOutsideTheChoicesLeavesTheOptionUnchanged) {
+    const auto withField = [](int offset, int width, std::uint64_t index) {
+        return (defaultFlags & ~(((std::uint64_t{1} << width) - 1) << offset)) | (index << offset);
+    };
+    const struct {
+        std::uint64_t value;
+        std::string option;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {withField(19, 3, 4), "Spoiler Map", "Basic Outline", "Basic Outline"},
+        {withField(19, 3, 7), "Spoiler Map", "Basic Outline", "Basic Outline"},
+        {defaultFlags | (1u << 12), "Starting Health", "30", "30"}, // field 3: two choices take two bits
+        {withField(11, 2, 2), "Starting Health", "30", "30"},
+        {withField(8, 3, 5), "Map Complexity", "Low", "Low"},
+        {withField(13, 3, 6), "Recovery Multiplier", "1x", "1x"},
+        {withField(16, 3, 7), "Damage Multiplier", "1x", "1x"},
+        // Bits from 22 up are not read.
+        {defaultFlags | (std::uint64_t{1} << 22) | (std::uint64_t{1} << 40), "Spoiler Map", "None",
+         "Everything"},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        setAllOptionsAwayFromDefaults(settings);
+        settings.setConfig(c.option, c.before);
+        settings.setFlagString(Settings::encodeFlagString(c.value));
+        for (const ConfigBit& row : configBits) {
+            const std::string option(row.option);
+            const Json expected = option == c.option ? Json(c.after) : Settings::getDefaultConfig(option);
+            EXPECT_EQ(settings.getConfig(option), expected) << option << " from 0x" << std::hex << c.value;
+        }
+    }
+}
+
+TEST(FlagString, ResetFlagsTouchesOnlyTheTenOptions) {
+    Settings settings;
+    settings.setConfig("Extra", Json::array({1, 2}));
+    settings.setConfig("Random Seed", "123");
+    settings.setConfig("Original ROM", "a.nes");
+    settings.setConfig("Destination", "d.nes");
+    settings.setConfig("Emulator", "emu");
+    setAllOptionsAwayFromDefaults(settings);
+    const auto keysBefore = keysOf(settings);
+
+    settings.resetFlags();
+
+    EXPECT_EQ(settings.getFlagString(), "CGIWI");
+    EXPECT_EQ(keysOf(settings), keysBefore);
+    EXPECT_EQ(settings.getConfig("Extra"), Json::array({1, 2}));
+    EXPECT_EQ(settings.getConfig("Random Seed"), "123");
+    EXPECT_EQ(settings.getConfig("Original ROM"), "a.nes");
+    EXPECT_EQ(settings.getConfig("Destination"), "d.nes");
+    EXPECT_EQ(settings.getConfig("Emulator"), "emu");
+}
+
+TEST(FlagString, DestinationTagsAreFilledIn) {
+    const struct {
+        std::string destination;
+        Json seed;
+        std::string expected;
+    } cases[] = {
+        {"out.nes", "7", "out.nes"},
+        {"<SEED><SEED>", "7", "77"},
+        {"Tessaquorbine_<SEED>_<FLAGS>.nes", 42, "Tessaquorbine_42_CGIWI.nes"},
+        {"<SEED>", "<FLAGS>", "CGIWI"},                 // the seed goes in first
+        {"<FLAGS>/<SEED>", "x<SEED>", "CGIWI/x<SEED>"}, // and is not searched again
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.setConfig("Destination", c.destination);
+        settings.setConfig("Random Seed", c.seed);
+        EXPECT_EQ(settings.getFullDestination(), c.expected) << c.destination;
+    }
+}
+
+// ---- values ------------------------------------------------------------------------------------
+
+TEST(SettingsValues, CountsAsSetUnlessEmptyOrZero) {
+    const struct {
+        Json value;
+        bool set;
+    } cases[] = {
+        {false, false},
+        {nullptr, false},
+        {0, false},
+        {0.0, false},
+        {"", false},
+        {Json::array(), false},
+        {Json::object(), false},
+        {true, true},
+        {1, true},
+        {-1, true},
+        {0.5, true},
+        {"x", true},
+        {"false", true},
+        {Json::array({0}), true},
+        {Json::object({{"a", 0}}), true},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.setConfig("Randomize Palettes", c.value);
+        EXPECT_EQ(settings.isConfigSet("Randomize Palettes"), c.set) << c.value.dump();
+    }
+    EXPECT_FALSE(Settings().isConfigSet("No Such Key"));
+}
+
+TEST(SettingsValues, TextOfAValue) {
+    Settings settings;
+    const struct {
+        Json value;
+        std::string text;
+    } cases[] = {
+        {42, "42"}, {4294967295u, "4294967295"}, {"abc \"q\"", "abc \"q\""}, {0.5, "0.5"}, {true, "true"}};
+    for (const auto& c : cases) {
+        settings.setConfig("Random Seed", c.value);
+        EXPECT_EQ(settings.getConfigText("Random Seed"), c.text);
+    }
+    EXPECT_TRUE(settings.getConfig("No Such Key").is_null());
+    EXPECT_TRUE(Settings::getDefaultConfig("No Such Key").is_null());
+}
+
+TEST(SettingsValues, ChoiceIndex) {
+    Settings settings;
+    EXPECT_EQ(settings.getConfigNum("Map Complexity"), 2);
+    EXPECT_EQ(settings.getConfigNum("Starting Health"), 1);
+    EXPECT_EQ(settings.getConfigNum("Spoiler Map"), 3);
+    EXPECT_EQ(Settings::getConfigChoiceList("Starting Health"), (std::vector<std::string>{"30", "99"}));
+
+    for (const Json& bad : {Json("Huge"), Json(2)}) {
+        settings.setConfig("Map Complexity", bad);
+        try {
+            settings.getConfigNum("Map Complexity");
+            ADD_FAILURE() << "no failure for " << bad.dump();
+        } catch (const GenerationError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("Map Complexity"), std::string::npos) << message;
+            EXPECT_NE(message.find(bad.is_string() ? "Huge" : "2"), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(SettingsValues, Multiplier) {
+    const struct {
+        std::string text;
+        double value;
+    } good[] = {{"0.5x", 0.5}, {"10x", 10}, {"1x", 1}, {"2.25y", 2.25}};
+    for (const auto& c : good) {
+        Settings settings;
+        settings.setConfig("Damage Multiplier", c.text);
+        EXPECT_DOUBLE_EQ(settings.getConfigMultiplier("Damage Multiplier"), c.value) << c.text;
+    }
+    for (const Json& bad : {Json("x"), Json(""), Json("abcx"), Json("1.5.2x"), Json("2 x"), Json(" 2x"),
+                            Json("nanx"), Json("infx"), Json(2), Json(nullptr)}) {
+        Settings settings;
+        settings.setConfig("Damage Multiplier", bad);
+        try {
+            settings.getConfigMultiplier("Damage Multiplier");
+            ADD_FAILURE() << "no failure for " << bad.dump();
+        } catch (const GenerationError& error) {
+            EXPECT_NE(std::string(error.what()).find("Damage Multiplier"), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(SettingsValues, FreshSeedsVary) {
+    std::set<std::uint32_t> seeds;
+    for (int i = 0; i < 8; ++i)
+        seeds.insert(Settings::generateSeed());
+    EXPECT_GT(seeds.size(), 1u);
+}
+
+// ---- file form ---------------------------------------------------------------------------------
+
+TEST(SettingsFile, DefaultStoreIsWrittenByteForByte) {
+    Settings settings;
+    settings.setConfig("Random Seed", 42);
+    EXPECT_EQ(
+        settings.serialize(),
+        R"({"Original ROM": "", "Random Seed": 42, "Destination": "Tessaquorbine_<SEED>_<FLAGS>.nes", )"
+        R"("Tessaquorbine Version": "v07b", "Randomize Palettes": true, "Minimalist Status Bar": true, )"
+        R"("No Powerup Delay": true, "Ice Overrides Wave": true, "Game Boy Style Reset": true, )"
+        R"("Spoiler Map": "Everything", "Map Complexity": "Normal", "Damage Multiplier": "2x", )"
+        R"("Recovery Multiplier": "5x", "Starting Health": "99", "Emulator": ""})");
+
+    settings.setConfig("Random Seed", "\xc3\x89\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"); // "Éé€😀"
+    EXPECT_NE(settings.serialize().find(R"("Random Seed": "\u00c9\u00e9\u20ac\ud83d\ude00", )"),
+              std::string::npos)
+        << settings.serialize();
+}
+
+TEST(SettingsFile, ValuesAreWrittenInTheFileForm) {
+    const struct {
+        Json value;
+        std::string text;
+        bool readsBack = true; // stray bytes come back as Latin-1 characters
+    } cases[] = {
+        {"\"\\\b\f\n\r\t/\x01\x1f\x7f ~", R"("\"\\\b\f\n\r\t/\u0001\u001f\u007f ~")"},
+        {"\xef\xbf\xbf", R"("\uffff")"},
+        {"\xf4\x8f\xbf\xbf", R"("\udbff\udfff")"},
+        // Bytes that are not UTF-8 (stray, cut short, overlong, an encoded surrogate) by their value.
+        {"a\xff"
+         "b",
+         R"("a\u00ffb")", false},
+        {"\xe2\x82", R"("\u00e2\u0082")", false},
+        {"\xc0\xaf", R"("\u00c0\u00af")", false},
+        {"\xed\xa0\x80", R"("\u00ed\u00a0\u0080")", false},
+        {nullptr, "null"},
+        {true, "true"},
+        {false, "false"},
+        {0, "0"},
+        {-3, "-3"},
+        {18446744073709551615u, "18446744073709551615"},
+        {0.5, "0.5"},
+        {1.0, "1.0"},
+        {-0.0, "-0.0"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {123.456, "123.456"},
+        {0.0001, "0.0001"},
+        {1.5e-5, "1.5e-05"},
+        {1e15, "1000000000000000.0"},
+        {1e16, "1e+16"},
+        {1.25e300, "1.25e+300"},
+        {Json::array(), "[]"},
+        {Json::object(), "{}"},
+        {Json::parse(R"([1, [2, {"b": "c", "a": []}]])"), R"([1, [2, {"b": "c", "a": []}]])"},
+        {Json::parse("{\"\xc3\xa9\": {\"x\": null}}"), R"({"\u00e9": {"x": null}})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Settings::toJsonText(c.value), c.text);
+        if (c.readsBack) {
+            EXPECT_EQ(Json::parse(c.text), c.value) << c.text;
+        }
+    }
+}
+
+class SettingsLoad : public ::testing::Test {
+  protected:
+    TempDir dir;
+    fs::path file = dir.path() / "Config.json";
+    fs::path backup = dir.path() / "Config.json.bak";
+    std::vector<std::string> messages;
+    Settings settings;
+
+    void load() {
+        settings.loadConfig(
+            file, [this](const std::string& m) { messages.push_back(m); }, dir.path());
+    }
+    void expectFreshDefaults() {
+        EXPECT_EQ(keysOf(settings), defaultKeys);
+        EXPECT_TRUE(settings.getConfig("Random Seed").is_number_unsigned());
+        EXPECT_EQ(settings.getFlagString(), "CGIWI");
+        EXPECT_EQ(settings.getConfig("Destination"), "Tessaquorbine_<SEED>_<FLAGS>.nes");
+    }
+};
+
+TEST_F(SettingsLoad, MissingOrEmptyFileResetsToDefaultsWithProbing) {
+    writeText(dir.path() / "metroid.nes", "image");
+    for (const std::optional<std::string>& content :
+         {std::optional<std::string>(), std::optional<std::string>("{}"),
+          std::optional<std::string>(" null "), std::optional<std::string>("[]"),
+          std::optional<std::string>("0"), std::optional<std::string>("\"\""),
+          std::optional<std::string>("false")}) {
+        const std::string label = content.value_or("(no file)");
+        messages.clear();
+        fs::remove(file);
+        if (content) writeText(file, *content);
+        settings = Settings();
+        load();
+        EXPECT_EQ(messages, std::vector<std::string>{noConfigMessage}) << label;
+        expectFreshDefaults();
+        EXPECT_EQ(settings.getConfig("Original ROM"), "metroid.nes") << label;
+        EXPECT_FALSE(fs::exists(backup)) << label;
+    }
+}
+
+TEST_F(SettingsLoad, UnreadableFileIsKeptAsBackupThenTreatedAsMissing) {
+    for (const std::string content :
+         {"{", "", "[1]", "\"abc\"", "true", "7", "{\"a\": 1} extra", "{\"Random Seed\": \"\xff\"}"}) {
+        messages.clear();
+        writeText(backup, "an older backup");
+        writeText(file, content);
+        settings = Settings();
+        load();
+        ASSERT_EQ(messages.size(), 2u) << content;
+        EXPECT_NE(messages[0].find("Config.json.bak"), std::string::npos) << messages[0];
+        EXPECT_EQ(messages[1], noConfigMessage);
+        EXPECT_FALSE(fs::exists(file)) << content;
+        EXPECT_EQ(readText(backup), content);
+        expectFreshDefaults();
+        EXPECT_EQ(settings.getConfig("Original ROM"), "") << content;
+    }
+}
+
+TEST_F(SettingsLoad, LoadedFileIsCompletedFromTheTableAndKeepsItsOrder) {
+    writeText(dir.path() / "metroid.nes", "image"); // not probed: the file exists
+    writeText(file,
+              R"({"Zeta": [1, {"b": null}], "Random Seed": "abc", "Map Complexity": "High", "Ratio": 1.5})");
+    load();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(
+        settings.serialize(),
+        R"({"Zeta": [1, {"b": null}], "Random Seed": "abc", "Map Complexity": "High", "Ratio": 1.5, )"
+        R"("Original ROM": "", "Destination": "Tessaquorbine_<SEED>_<FLAGS>.nes", )"
+        R"("Tessaquorbine Version": "v07b", "Randomize Palettes": true, "Minimalist Status Bar": true, )"
+        R"("No Powerup Delay": true, "Ice Overrides Wave": true, "Game Boy Style Reset": true, )"
+        R"("Spoiler Map": "Everything", "Damage Multiplier": "2x", "Recovery Multiplier": "5x", )"
+        R"("Starting Health": "99", "Emulator": ""})");
+
+    // Written back and read again, nothing changes.
+    settings.saveConfig(file);
+    EXPECT_EQ(readText(file), settings.serialize());
+    Settings again;
+    again.loadConfig(file, {}, dir.path());
+    EXPECT_EQ(again.serialize(), settings.serialize());
+}
+
+TEST_F(SettingsLoad, OnlyAnUnrelatedKeyGetsAllDefaultsAfterIt) {
+    writeText(file, R"({"Foo": "bar"})");
+    load();
+    EXPECT_TRUE(messages.empty());
+    std::vector<std::string> expected{"Foo"};
+    expected.insert(expected.end(), defaultKeys.begin(), defaultKeys.end());
+    EXPECT_EQ(keysOf(settings), expected);
+    EXPECT_EQ(settings.getConfig("Foo"), "bar");
+    EXPECT_EQ(settings.getConfig("Random Seed"), 0);
+    EXPECT_EQ(settings.getConfig("Original ROM"), "");
+}
+
+TEST(SettingsReset, ProbesTheTwoImageNamesInOrder) {
+    const struct {
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+        std::string expected;
+    } cases[] = {
+        {{}, {}, ""},
+        {{"metroid.nes"}, {}, "metroid.nes"},
+        {{"Metroid (U) [!].nes"}, {}, "Metroid (U) [!].nes"},
+        {{"metroid.nes", "Metroid (U) [!].nes"}, {}, "Metroid (U) [!].nes"},
+        {{}, {"metroid.nes"}, ""}, // a folder is not an image
+        {{"metroid.nes"}, {"Metroid (U) [!].nes"}, "metroid.nes"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        for (const auto& name : c.files)
+            writeText(dir.path() / name, "image");
+        for (const auto& name : c.folders)
+            fs::create_directory(dir.path() / name);
+        Settings settings;
+        settings.setConfig("Extra", 1);
+        settings.revertConfigToDefault(dir.path());
+        EXPECT_EQ(settings.getConfig("Original ROM"), c.expected);
+        EXPECT_EQ(keysOf(settings), defaultKeys);
+        EXPECT_TRUE(settings.getConfig("Random Seed").is_number());
+    }
+}
+
+TEST(SettingsSave, ReplacesTheFileAndLeavesNothingElse) {
+    TempDir dir;
+    const fs::path file = dir.path() / "Config.json";
+    writeText(file, "old contents that are longer than the new ones will be, surely, by a good margin......"
+                    "......................................................................................"
+                    "......................................................................................");
+    Settings settings;
+    settings.setConfig("Random Seed", "1");
+    settings.saveConfig(file);
+    EXPECT_EQ(readText(file), settings.serialize());
+    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"Config.json"});
+}
+
+TEST(SettingsSave, FailureLeavesTheOldFileAndNoTemporaryFile) {
+    TempDir dir;
+    Settings settings;
+
+    // The target cannot be replaced (it is a folder with something in it): the write succeeds, the
+    // rename does not.
+    const fs::path blocked = dir.path() / "Config.json";
+    fs::create_directory(blocked);
+    writeText(blocked / "inside", "keep");
+    EXPECT_THROW(settings.saveConfig(blocked), std::runtime_error);
+    EXPECT_EQ(readText(blocked / "inside"), "keep");
+    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"Config.json"});
+
+    // The folder does not exist.
+    EXPECT_THROW(settings.saveConfig(dir.path() / "missing" / "Config.json"), std::runtime_error);
+    EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+}
+
+TEST(SettingsSave, ReadOnlyFolderLeavesTheOldFile) {
+    TempDir dir;
+    const fs::path locked = dir.path() / "locked";
+    fs::create_directory(locked);
+    writeText(locked / "Config.json", "old");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Unlock {
+        fs::path path;
+        ~Unlock() {
+            std::error_code ignored;
+            fs::permissions(path, fs::perms::owner_all, ignored);
+        }
+    } unlock{locked};
+    if (std::ofstream(locked / "probe").is_open()) {
+        GTEST_SKIP() << "this user may write into read-only folders";
+    }
+    EXPECT_THROW(Settings().saveConfig(locked / "Config.json"), std::runtime_error);
+    EXPECT_EQ(readText(locked / "Config.json"), "old");
+    EXPECT_EQ(filesIn(locked), std::set<std::string>{"Config.json"});
+}
