@@ -31,6 +31,8 @@ void packWidget(QWidget* parent, QWidget* child, const PackPlacement& pack) {
         layout = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout) : new QVBoxLayout;
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
+        // Room the content does not need stays between the two sides, as in an unfilled cavity.
+        layout->addStretch(1);
         parent->setLayout(layout);
     }
     const bool acrossIsHorizontal = layout->direction() == QBoxLayout::TopToBottom;
@@ -43,7 +45,8 @@ void packWidget(QWidget* parent, QWidget* child, const PackPlacement& pack) {
         layout->insertLayout(leading, cell);
         parent->setProperty(leadingCountProperty, leading + 1);
     } else {
-        layout->insertLayout(leading, cell);
+        // After the stretch, before the trailing children packed earlier.
+        layout->insertLayout(leading + 1, cell);
     }
 }
 

@@ -1,4 +1,5 @@
 // Standard output shown in the console, with its prefixes and colours.
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -68,16 +69,23 @@ TEST_F(ConsoleTest, FailedRunIsRedThenSuccessfulRunIsGreen) {
     EXPECT_GT(lines[1].text.size(), 2u);
     EXPECT_EQ(lines[1].text.substr(0, 2), "> ");
 
-    // A run needs the real engine here: a synthetic image and the shipped data files.
+    // A successful run: a synthetic image and the shipped data files, and a seed that lays out.
     writeFile(dir.path() / "rom.nes", makeSyntheticRom());
     entry("ROM Entry")->setText("rom.nes");
+    entry("Seed Entry")->setText("1");
     click("Randomize Button");
     lines = consoleLines();
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1].color, error) << "earlier text must keep its colour";
-    for (std::size_t i = 2; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i].color, success) << lines[i].text;
-    EXPECT_EQ(lines.back().text, "> Randomization successful! Saving as " + settings.getFullDestination());
+    // Green throughout, but for the engine's warnings about the input (a synthetic image is not
+    // the known dump), which are yellow and followed by green again.
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const bool isWarning = lines[i].text.rfind("> Warning", 0) == 0;
+        EXPECT_EQ(lines[i].color, isWarning ? warning : success) << lines[i].text;
+    }
+    const std::string saved = "> Randomization successful! Saving as Tessaquorbine_1_CGIWI.nes";
+    EXPECT_TRUE(
+        std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return line.text == saved; }));
     EXPECT_TRUE(std::filesystem::is_regular_file(settings.getFullDestination()));
     // The colour stays after a successful run, until an error or warning clears it.
     std::cout << "still green"
