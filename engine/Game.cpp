@@ -68,20 +68,31 @@ int Game::getScreen(int x, int y) const {
     return romData[index];
 }
 
+void Game::updateOccupied(int cell) {
+    const std::uint32_t bit = 1u << (cell % 32);
+    if (roomCover[static_cast<std::size_t>(cell)] || spotCover[static_cast<std::size_t>(cell)])
+        occupiedRows[static_cast<std::size_t>(cell / 32)] |= bit;
+    else
+        occupiedRows[static_cast<std::size_t>(cell / 32)] &= ~bit;
+}
+
 void Game::coverRect(int x, int y, int w, int h, int delta) {
     for (int cy = std::max(y, 0); cy < std::min(y + h, 32); ++cy)
-        for (int cx = std::max(x, 0); cx < std::min(x + w, 32); ++cx)
-            roomCover[static_cast<std::size_t>(cy * 32 + cx)] =
-                static_cast<std::uint16_t>(roomCover[static_cast<std::size_t>(cy * 32 + cx)] + delta);
+        for (int cx = std::max(x, 0); cx < std::min(x + w, 32); ++cx) {
+            const int cell = cy * 32 + cx;
+            auto& count = roomCover[static_cast<std::size_t>(cell)];
+            count = static_cast<std::uint16_t>(count + delta);
+            updateOccupied(cell);
+        }
 }
 
 bool Game::checkIfEmpty(int x, int y, int w, int h) const {
     if (x < 0 || x + w > 32 || y < 0 || y + h > 32) return false;
+    if (w <= 0 || h <= 0) return true;
+    // Columns x to x + w - 1 as a bit mask, tested against each row at once.
+    const std::uint32_t columns = (w >= 32 ? ~0u : ((1u << w) - 1u)) << x;
     for (int cy = y; cy < y + h; ++cy)
-        for (int cx = x; cx < x + w; ++cx) {
-            const std::size_t cell = static_cast<std::size_t>(cy * 32 + cx);
-            if (roomCover[cell] || spotCover[cell]) return false;
-        }
+        if (occupiedRows[static_cast<std::size_t>(cy)] & columns) return false;
     return true;
 }
 

@@ -91,8 +91,10 @@ public:
     std::array<std::uint16_t, 1024> roomCover{};
     std::array<std::uint16_t, 1024> spotCover{};
     std::array<Spot*, 1024> firstSpotAt{};
+    std::array<std::uint32_t, 32> occupiedRows{}; // a row's cells with a room or a spot, as bits
 
     void coverRect(int x, int y, int w, int h, int delta);
+    void updateOccupied(int cell);
 
 private:
     void prepare();

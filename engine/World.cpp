@@ -36,6 +36,7 @@ Spot& Spot::adopt(std::unique_ptr<Spot> owned) {
     spot.area->spots.push_back(&spot);
     if (spot.x >= 0 && spot.x < 32 && spot.y >= 0 && spot.y < 32) {
         ++game.spotCover[spot.offset];
+        game.updateOccupied(spot.offset);
         if (!game.firstSpotAt[spot.offset]) game.firstSpotAt[spot.offset] = &spot;
     }
     return spot;

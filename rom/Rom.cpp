@@ -60,10 +60,15 @@ std::optional<Bytes> loadBin(const fs::path& path) {
     if (!fs::exists(status)) return std::nullopt;
     if (fs::is_directory(status))
         throw std::system_error(std::make_error_code(std::errc::is_a_directory), path.string());
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::system_error(errno ? errno : EIO, std::generic_category(), path.string());
-    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw std::system_error(EIO, std::generic_category(), path.string());
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw std::system_error(errno ? errno : EIO, std::generic_category(), path.string());
+    Bytes data;
+    std::uint8_t chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) data.insert(data.end(), chunk, chunk + n);
+    const bool failed = std::ferror(f);
+    const int readErrno = errno;
+    std::fclose(f);
+    if (failed) throw std::system_error(readErrno ? readErrno : EIO, std::generic_category(), path.string());
     return data;
 }
 

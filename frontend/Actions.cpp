@@ -1,0 +1,212 @@
+// The window's actions: settings binding, the sync timer, and what the buttons do.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QProcess>
+#include <cxxabi.h>
+#include <iostream>
+#include <memory>
+
+#include "frontend/MainWindow.h"
+
+namespace tessa {
+
+namespace {
+
+QString qstr(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string typeName(const std::exception& error) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : typeid(error).name();
+}
+
+// Everything we know of a failure: its type and message, and those of what it wrapped.
+void writeTrace(std::ostream& out, const std::exception& error, int depth = 0) {
+    out << std::string(2 * static_cast<std::size_t>(depth), ' ') << typeName(error) << ": " << error.what()
+        << '\n';
+    try {
+        std::rethrow_if_nested(error);
+    } catch (const std::exception& inner) {
+        writeTrace(out, inner, depth + 1);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+void MainWindow::updateConfigFromWidgets() {
+    for (const auto& widget : masterList_)
+        if (widget->configType != Widget::ConfigType::None) widget->saveToConfig();
+}
+
+void MainWindow::setWidgetsFromFlags() {
+    settings_.setFlagString(requireWidget("Flags Entry").getEntry());
+    for (const auto& widget : masterList_) {
+        if (widget->configType == Widget::ConfigType::Flag) widget->updateFlag();
+        if (widget->configType == Widget::ConfigType::Choice) widget->updateChoice();
+    }
+    updateConfigFromWidgets();
+}
+
+void MainWindow::setFlagsFromWidgets() {
+    updateConfigFromWidgets();
+    Widget& flags = requireWidget("Flags Entry");
+    const std::string flagString = settings_.getFlagString();
+    // Rewriting an unchanged text would still reset its cursor and undo history.
+    if (flags.getEntry() != flagString) flags.setEntry(flagString);
+}
+
+void MainWindow::resetFlagWidgets() {
+    settings_.resetFlags();
+    requireWidget("Flags Entry").setEntry(settings_.getFlagString());
+    setWidgetsFromFlags();
+}
+
+void MainWindow::updateWindow() {
+    try {
+        // While a drop-down list is open, leave it alone.
+        bool popupOpen = false;
+        for (const auto& widget : masterList_)
+            if (widget->configType == Widget::ConfigType::Choice &&
+                static_cast<QComboBox*>(widget->control)->view()->isVisible())
+                popupOpen = true;
+        if (!popupOpen) {
+            if (requireWidget("Flags Entry").control->hasFocus() || updateFlags_) {
+                setWidgetsFromFlags();
+                updateFlags_ = false;
+            } else {
+                setFlagsFromWidgets();
+            }
+        }
+    } catch (const std::exception& error) {
+        reportUnexpected("updating the window", &error);
+    } catch (...) {
+        reportUnexpected("updating the window", nullptr);
+    }
+    syncTimer_.start(50);
+}
+
+void MainWindow::browseFile(Dialog dialog, const std::string& entryName) {
+    Widget& entry = requireWidget(entryName);
+    const FileDialogOptions options = entry.def.fileDialogOptions.value_or(FileDialogOptions{});
+    QStringList filters;
+    for (const auto& [label, pattern] : options.filetypes)
+        filters << qstr(label + " (" + pattern + ")");
+    QFileDialog fileDialog(this, qstr(options.title), qstr(options.initialdir));
+    fileDialog.setNameFilters(filters);
+    QString suffix = qstr(options.defaultextension);
+    if (suffix.startsWith('.')) suffix.remove(0, 1);
+    fileDialog.setDefaultSuffix(suffix);
+    fileDialog.setAcceptMode(dialog == Dialog::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    fileDialog.setFileMode(dialog == Dialog::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (fileDialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = fileDialog.selectedFiles();
+    // The settings follow at the next sync tick.
+    if (!chosen.isEmpty()) entry.setEntry(chosen.first().toStdString());
+}
+
+void MainWindow::engageRandomizer() {
+    try {
+        updateConfigFromWidgets();
+        setConsoleColor("Success");
+        randomizer_(
+            settings_, [this](const std::string& message) { print(message); },
+            [this](const std::string& message) {
+                printWarning(message);
+                // The rest of the run stays green.
+                setConsoleColor("Success");
+            });
+    } catch (const std::exception& error) {
+        printError(error.what());
+        std::cerr << "Randomization failed:\n";
+        writeTrace(std::cerr, error);
+        std::cerr.flush();
+    } catch (...) {
+        printError("Randomization failed for an unknown reason");
+        std::cerr << "Randomization failed: a non-standard exception" << std::endl;
+    }
+}
+
+void MainWindow::prepEmulator() {
+    QTimer::singleShot(100, this, [this] { tryEmulator(); });
+}
+
+void MainWindow::tryEmulator() {
+    try {
+        runEmulator();
+    } catch (const std::exception& error) {
+        printError(error.what());
+    } catch (...) {
+        printError("The emulator could not be started");
+    }
+}
+
+void MainWindow::runEmulator() {
+    const Settings::Json emulator = settings_.getConfig("Emulator");
+    const std::string program = emulator.is_null() ? std::string() : settings_.getConfigText("Emulator");
+    if (program.empty()) throw GenerationError("Emulator path not found!");
+    // No shell: the destination is one argument whatever it holds. The emulator is never waited for.
+    QProcess process;
+    process.setProgram(qstr(program));
+    process.setArguments({qstr(settings_.getFullDestination())});
+    if (!process.startDetached()) throw GenerationError(process.errorString().toStdString());
+}
+
+void MainWindow::randomizeAndPlay() {
+    engageRandomizer();
+    prepEmulator();
+}
+
+void MainWindow::runCommand(const Command& command) {
+    try {
+        switch (command.action) {
+        case Action::BrowseOpen:
+            browseFile(Dialog::Open, command.target);
+            break;
+        case Action::BrowseSave:
+            browseFile(Dialog::Save, command.target);
+            break;
+        case Action::RevertDestination:
+            requireWidget(command.target)
+                .setEntry(Settings::getDefaultConfig("Destination").get<std::string>());
+            break;
+        case Action::GenerateSeed:
+            requireWidget(command.target).setEntry(std::to_string(Settings::generateSeed()));
+            break;
+        case Action::Copy:
+            requireWidget(command.target).copyEntryToClipboard();
+            break;
+        case Action::Paste:
+            requireWidget(command.target).pasteEntryFromClipboard(updateFlags_);
+            break;
+        case Action::ClearFlags:
+            resetFlagWidgets();
+            break;
+        case Action::CopyAll:
+            copySeedAndFlags();
+            break;
+        case Action::PasteAll:
+            pasteSeedAndFlags();
+            break;
+        case Action::Randomize:
+            engageRandomizer();
+            break;
+        case Action::RandomizeAndPlay:
+            randomizeAndPlay();
+            break;
+        case Action::Play:
+            prepEmulator();
+            break;
+        }
+    } catch (const std::exception& error) {
+        reportUnexpected("running a button's action", &error);
+    } catch (...) {
+        reportUnexpected("running a button's action", nullptr);
+    }
+}
+
+} // namespace tessa

@@ -1,0 +1,92 @@
+#pragma once
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "frontend/Widget.h"
+#include "frontend/WidgetDefs.h"
+#include "settings/Settings.h"
+
+class QCloseEvent;
+
+namespace tessa {
+
+class ConsoleRedirect;
+
+// The program's one window, built from `widgetDefs` and bound to the settings it is handed.
+// Everything here runs on the window's thread, and no action lets an exception reach Qt.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // The engine entry; the real one unless a test hands in its own.
+    using Randomizer = std::function<std::string(const Settings&, const MessageSink&, const MessageSink&)>;
+
+    enum class Dialog { Open, Save };
+
+    // `redirect`, when given, sends everything printed to std::cout into the console.
+    MainWindow(Settings& settings, ConsoleRedirect* redirect = nullptr, Randomizer randomizer = {});
+    ~MainWindow() override;
+
+    // Registry.
+    Widget* getWidget(const std::string& name) const;
+    const std::vector<std::unique_ptr<Widget>>& getWidgetList() const { return masterList_; }
+
+    // Settings binding.
+    void updateConfigFromWidgets();
+    void setWidgetsFromFlags();
+    void setFlagsFromWidgets();
+    void resetFlagWidgets();
+    void updateWindow();
+    bool updateFlagsRequested() const { return updateFlags_; }
+
+    // Actions.
+    void browseFile(Dialog dialog, const std::string& entryName);
+    void engageRandomizer();
+    void prepEmulator();
+    void tryEmulator();
+    void runEmulator();
+    void randomizeAndPlay();
+
+    // Console.
+    void consolePrint(const std::string& text);
+    void print(const std::string& text); // one message: the text, then a line break
+    void setConsoleColor(std::optional<std::string> name);
+    void printError(const std::string& text);
+    void printWarning(const std::string& text);
+    int consoleLineCount() const { return consoleLineCount_; }
+
+    // Clipboard exchange.
+    void copySeedAndFlags();
+    void pasteSeedAndFlags();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void parseWidgetDefs(const WidgetDefMap& defs, Widget* parent, const std::optional<WidgetRules>& rules);
+    Widget& buildWidget(const std::string& name, const WidgetDef& def, Widget* parent,
+                        const std::optional<WidgetRules>& rules, bool isPage);
+    QWidget* createControl(const WidgetDef& def, QWidget* parentControl);
+    void applyRules(Widget& widget, const std::optional<WidgetRules>& rules, bool place);
+    void runCommand(const Command& command);
+    Widget& requireWidget(const std::string& name) const;
+    void reportUnexpected(const char* where, const std::exception* error);
+
+    Settings& settings_;
+    ConsoleRedirect* redirect_;
+    Randomizer randomizer_;
+    std::vector<std::unique_ptr<Widget>> masterList_;
+    std::unordered_map<std::string, Widget*> byName_;
+    bool updateFlags_ = false;
+    std::optional<std::string> consoleColor_;
+    int consoleLineCount_ = 0;
+    QTimer syncTimer_;
+};
+
+} // namespace tessa

@@ -1,0 +1,228 @@
+#include "frontend/WidgetDefs.h"
+
+#include "settings/Settings.h"
+
+namespace tessa {
+
+namespace {
+
+FileDialogOptions romDialog(std::string title) {
+    return {".", ".nes", {{"NES ROM", "*.nes"}, {"All Files", "*.*"}}, std::move(title)};
+}
+
+using T = WidgetType;
+using A = Action;
+
+// Check boxes and lists keep to the left of their cells, labels to the right.
+GridPlacement cell(int row, int column, int padx, int pady, const char* sticky, int columnspan = 1) {
+    return {
+        .column = column, .row = row, .columnspan = columnspan, .padx = padx, .pady = pady, .sticky = sticky};
+}
+
+} // namespace
+
+// clang-format off
+const WidgetDefMap widgetDefs = {
+    {"Original ROM Frame", {.type = T::Frame,
+        .pack = PackPlacement{.side = "top", .padx = 8, .pady = 3},
+        .rules = WidgetRules{.pack = PackPlacement{.side = "left"}},
+        .subwidgets = {
+            {"ROM Label", {.type = T::Label, .config = ControlConfig{.text = "Original ROM:"}}},
+            {"ROM Entry", {.type = T::Entry, .config = ControlConfig{.width = 50},
+                .configEntry = "Original ROM",
+                .fileDialogOptions = romDialog("Select original Metroid ROM")}},
+            {"Browse ROM", {.type = T::Button, .config = ControlConfig{.text = "Browse", .width = 8,
+                .command = Command{A::BrowseOpen, "ROM Entry"}}}},
+        }}},
+    {"Destination Frame", {.type = T::Frame,
+        .pack = PackPlacement{.side = "top", .padx = 8, .pady = 3},
+        .rules = WidgetRules{.pack = PackPlacement{.side = "left"}},
+        .subwidgets = {
+            {"Destination Label", {.type = T::Label, .config = ControlConfig{.text = "Save as:"}}},
+            {"Destination Entry", {.type = T::Entry, .config = ControlConfig{.width = 50},
+                .configEntry = "Destination",
+                .fileDialogOptions = romDialog("Location to save randomized ROM")}},
+            {"Browse Destination", {.type = T::Button, .config = ControlConfig{.text = "Browse", .width = 8,
+                .command = Command{A::BrowseSave, "Destination Entry"}}}},
+            {"Revert Destination", {.type = T::Button, .config = ControlConfig{.text = "Default", .width = 8,
+                .command = Command{A::RevertDestination, "Destination Entry"}}}},
+        }}},
+    {"Seeds and Flags", {.type = T::Frame,
+        .pack = PackPlacement{.side = "top", .padx = 8, .pady = 3},
+        .rules = WidgetRules{.pack = PackPlacement{.side = "left", .padx = 6}},
+        .subwidgets = {
+            {"Seed Frame", {.type = T::Frame,
+                .rules = WidgetRules{.pack = PackPlacement{.side = "left"}},
+                .subwidgets = {
+                    {"Seed Label", {.type = T::Label, .config = ControlConfig{.text = "Seed:"}}},
+                    {"Seed Entry", {.type = T::Entry, .config = ControlConfig{.width = 12},
+                        .configEntry = "Random Seed"}},
+                    {"Generate Seed", {.type = T::Button, .config = ControlConfig{.text = "Generate", .width = 9,
+                        .command = Command{A::GenerateSeed, "Seed Entry"}}}},
+                    {"Copy Seed", {.type = T::Button, .config = ControlConfig{.text = "Copy", .width = 5,
+                        .command = Command{A::Copy, "Seed Entry"}}}},
+                    {"Paste Seed", {.type = T::Button, .config = ControlConfig{.text = "Paste", .width = 5,
+                        .command = Command{A::Paste, "Seed Entry"}}}},
+                }}},
+            {"Flags Frame", {.type = T::Frame,
+                .rules = WidgetRules{.pack = PackPlacement{.side = "left"}},
+                .subwidgets = {
+                    {"Flags Label", {.type = T::Label, .config = ControlConfig{.text = "Flags:"}}},
+                    {"Flags Entry", {.type = T::Entry, .config = ControlConfig{.width = 12},
+                        .defaultEntry = "<FLAGS>", .updatesFlags = true}},
+                    {"Clear Flags", {.type = T::Button, .config = ControlConfig{.text = "Default", .width = 9,
+                        .command = Command{A::ClearFlags, ""}}}},
+                    {"Copy Flags", {.type = T::Button, .config = ControlConfig{.text = "Copy", .width = 5,
+                        .command = Command{A::Copy, "Flags Entry"}}}},
+                    {"Paste Flags", {.type = T::Button, .config = ControlConfig{.text = "Paste", .width = 5,
+                        .command = Command{A::Paste, "Flags Entry"}}}},
+                }}},
+        }}},
+    {"Copy and Paste Frame", {.type = T::Frame,
+        .pack = PackPlacement{.side = "top"},
+        .rules = WidgetRules{.pack = PackPlacement{.side = "left"}},
+        .subwidgets = {
+            {"Double Copy Button", {.type = T::Button, .config = ControlConfig{.text = "Copy All", .width = 8,
+                .command = Command{A::CopyAll, ""}}}},
+            {"Double Paste Button", {.type = T::Button, .config = ControlConfig{.text = "Paste All", .width = 8,
+                .command = Command{A::PasteAll, ""}}}},
+        }}},
+    {"Tabs", {.type = T::Notebook,
+        .pack = PackPlacement{.side = "top"},
+        .tabs = {
+            {"Flags Tab", {.type = T::Frame, .tabName = "Flags",
+                .subwidgets = {
+                    {"No Powerup Delay Box", {.type = T::CheckBox, .grid = cell(0, 0, 4, 1, "w"),
+                        .configFlag = "No Powerup Delay"}},
+                    {"Minimalist Status Bar Box", {.type = T::CheckBox, .grid = cell(0, 1, 4, 1, "w"),
+                        .configFlag = "Minimalist Status Bar"}},
+                    {"Randomize Palettes Box", {.type = T::CheckBox, .grid = cell(0, 2, 4, 1, "w"),
+                        .configFlag = "Randomize Palettes"}},
+                    {"Ice Overrides Wave Box", {.type = T::CheckBox, .grid = cell(1, 0, 4, 1, "w"),
+                        .configFlag = "Ice Overrides Wave"}},
+                    {"Game Boy Style Reset Box", {.type = T::CheckBox,
+                        .config = ControlConfig{.text = "Game Boy Style Reset (A+B+Start+Select)"},
+                        .grid = cell(1, 1, 4, 0, "w", 2), .configFlag = "Game Boy Style Reset"}},
+                    // Row 2 stays empty.
+                    {"Complexity Label", {.type = T::Label, .config = ControlConfig{.text = "Map Complexity:"},
+                        .grid = cell(3, 0, 2, 1, "e")}},
+                    {"Complexity Options", {.type = T::DropDown, .grid = cell(3, 1, 4, 1, "w"),
+                        .configChoice = "Map Complexity"}},
+                    {"Spoilers Label", {.type = T::Label, .config = ControlConfig{.text = "Spoiler Map:"},
+                        .grid = cell(3, 2, 2, 1, "e")}},
+                    {"Spoilers Options", {.type = T::DropDown, .grid = cell(3, 3, 4, 1, "w"),
+                        .configChoice = "Spoiler Map"}},
+                    {"Starting Health Label", {.type = T::Label, .config = ControlConfig{.text = "Starting Health:"},
+                        .grid = cell(4, 0, 2, 1, "e")}},
+                    {"Starting Health Options", {.type = T::DropDown, .grid = cell(4, 1, 4, 1, "w"),
+                        .configChoice = "Starting Health"}},
+                    {"Recovery Label", {.type = T::Label, .config = ControlConfig{.text = "Recovery Multiplier:"},
+                        .grid = cell(5, 0, 2, 1, "e")}},
+                    {"Recovery Options", {.type = T::DropDown, .grid = cell(5, 1, 4, 1, "w"),
+                        .configChoice = "Recovery Multiplier"}},
+                    {"Damage Label", {.type = T::Label, .config = ControlConfig{.text = "Damage Taken Multiplier:"},
+                        .grid = cell(5, 2, 2, 1, "e")}},
+                    {"Damage Options", {.type = T::DropDown, .grid = cell(5, 3, 4, 1, "w"),
+                        .configChoice = "Damage Multiplier"}},
+                }}},
+            {"Emulator Tab", {.type = T::Frame,
+                // A notebook places its pages itself, so this has no effect.
+                .pack = PackPlacement{.side = "top", .padx = 8, .pady = 3},
+                .tabName = "Emulator",
+                .subwidgets = {
+                    {"Emulator Frame", {.type = T::Frame,
+                        .pack = PackPlacement{.side = "top", .padx = 8, .pady = 3},
+                        .rules = WidgetRules{.pack = PackPlacement{.side = "left"}},
+                        .subwidgets = {
+                            {"Emulator Label", {.type = T::Label, .config = ControlConfig{.text = "Emulator:"}}},
+                            {"Emulator Entry", {.type = T::Entry, .config = ControlConfig{.width = 50},
+                                .configEntry = "Emulator",
+                                .fileDialogOptions = FileDialogOptions{".", ".exe",
+                                    {{"Executable", "*.exe"}, {"All files", "*.*"}}, "Select emulator"}}},
+                            {"Browse Emulator", {.type = T::Button, .config = ControlConfig{.text = "Browse", .width = 8,
+                                .command = Command{A::BrowseOpen, "Emulator Entry"}}}},
+                        }}},
+                }}},
+            {"About Tab", {.type = T::Frame,
+                .rules = WidgetRules{.pack = PackPlacement{.side = "top", .padx = 8, .pady = 4, .fill = "both"}},
+                .tabName = "About",
+                .subwidgets = {
+                    {"About Label", {.type = T::Label, .config = ControlConfig{.text =
+                        "Tessaquorbine " + Settings::getVersion() + "\n"
+                        "\n"
+                        "A map and item randomizer for Metroid on the NES:\n"
+                        "every seed builds a new world, and the game stays winnable.\n"
+                        "\n"
+                        "Made by the Tessaquorbine developers with Qt, nlohmann/json and OpenSSL.\n"
+                        "Metroid is a trademark of Nintendo. No game data is shipped with this program."}}},
+                }}},
+        }}},
+    {"Randomize and Play Frame", {.type = T::Frame,
+        .pack = PackPlacement{.side = "top", .pady = 5},
+        .subwidgets = {
+            {"Randomize Button", {.type = T::Button, .config = ControlConfig{.text = "Randomize", .width = 10,
+                .command = Command{A::Randomize, ""}}, .pack = PackPlacement{.side = "left"}}},
+            {"Randomize and Play Button", {.type = T::Button, .config = ControlConfig{.text = "Randomize and Play",
+                .width = 20, .command = Command{A::RandomizeAndPlay, ""}}, .pack = PackPlacement{.side = "left"}}},
+            {"Play Button", {.type = T::Button, .config = ControlConfig{.text = "Play", .width = 10,
+                .command = Command{A::Play, ""}}, .pack = PackPlacement{.side = "left"}}},
+        }}},
+    {"Console Frame", {.type = T::Frame, .config = ControlConfig{.background = "black"},
+        .pack = PackPlacement{.side = "bottom", .fill = "both"},
+        .subwidgets = {
+            {"Console", {.type = T::TextView, .config = ControlConfig{.width = 80, .height = 8,
+                .foreground = "#C0DFFF", .background = "black", .wordWrap = true, .flat = true,
+                .fixedFont = true, .readOnly = true},
+                .pack = PackPlacement{.padx = 5, .pady = 5}}},
+        }}},
+};
+// clang-format on
+
+namespace {
+template <class V> void take(std::optional<V>& into, const std::optional<V>& from) {
+    if (from) into = from;
+}
+} // namespace
+
+ControlConfig mergeConfig(const std::optional<ControlConfig>& base,
+                          const std::optional<ControlConfig>& overlay) {
+    ControlConfig c = base.value_or(ControlConfig{});
+    if (!overlay) return c;
+    take(c.text, overlay->text);
+    take(c.width, overlay->width);
+    take(c.height, overlay->height);
+    take(c.command, overlay->command);
+    take(c.foreground, overlay->foreground);
+    take(c.background, overlay->background);
+    take(c.wordWrap, overlay->wordWrap);
+    take(c.flat, overlay->flat);
+    take(c.fixedFont, overlay->fixedFont);
+    take(c.readOnly, overlay->readOnly);
+    return c;
+}
+
+PackPlacement mergePack(const std::optional<PackPlacement>& base,
+                        const std::optional<PackPlacement>& overlay) {
+    PackPlacement p = base.value_or(PackPlacement{});
+    if (!overlay) return p;
+    take(p.side, overlay->side);
+    take(p.padx, overlay->padx);
+    take(p.pady, overlay->pady);
+    take(p.fill, overlay->fill);
+    return p;
+}
+
+GridPlacement mergeGrid(const std::optional<GridPlacement>& base,
+                        const std::optional<GridPlacement>& overlay) {
+    GridPlacement g = base.value_or(GridPlacement{});
+    if (!overlay) return g;
+    take(g.column, overlay->column);
+    take(g.row, overlay->row);
+    take(g.columnspan, overlay->columnspan);
+    take(g.padx, overlay->padx);
+    take(g.pady, overlay->pady);
+    take(g.sticky, overlay->sticky);
+    return g;
+}
+
+} // namespace tessa

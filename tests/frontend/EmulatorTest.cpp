@@ -1,0 +1,58 @@
+// Play: the emulator started on the destination, never waited for.
+#include <QElapsedTimer>
+#include <filesystem>
+
+#include "WindowFixture.h"
+
+namespace tessa::testing {
+namespace {
+
+class EmulatorTest : public WindowTest {
+  protected:
+    // A stand-in emulator that records how many arguments it got, and the first.
+    std::filesystem::path makeRecorder() {
+        const auto script = dir.path() / "emu lator.sh";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"" << record.string()
+                              << ".part\"\n"
+                              << "mv \"" << record.string() << ".part\" \"" << record.string() << "\"\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        return script;
+    }
+    std::filesystem::path record = dir.path() / "args.txt";
+};
+
+TEST_F(EmulatorTest, PlayWithoutEmulatorShowsRedMessageAfterTheDelay) {
+    settings.setConfig("Emulator", "");
+    open();
+    click("Play Button");
+    EXPECT_EQ(consoleLines().size(), 1u) << "Play waits 100 ms before it starts anything";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return consoleLines().size() > 1; }, 1000));
+    EXPECT_EQ(lastLine().text, "> Emulator path not found!");
+    EXPECT_EQ(lastLine().color, "#F05047");
+}
+
+TEST_F(EmulatorTest, UnstartableEmulatorShowsTheSystemsMessage) {
+    settings.setConfig("Emulator", (dir.path() / "no such emulator").string());
+    open();
+    click("Play Button");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return consoleLines().size() > 1; }, 1000));
+    EXPECT_NE(lastLine().text, "> Emulator path not found!");
+    EXPECT_GT(lastLine().text.size(), 2u);
+    EXPECT_EQ(lastLine().color, "#F05047");
+}
+
+TEST_F(EmulatorTest, RandomizeAndPlayStartsEmulatorEvenAfterAFailedRun) {
+    settings.setConfig("Emulator", makeRecorder().string());
+    settings.setConfig("Original ROM", "missing.nes");
+    settings.setConfig("Destination", "my games/<SEED> and <FLAGS>.nes");
+    open();
+    entry("Seed Entry")->setText("a seed");
+    click("Randomize and Play Button");
+    EXPECT_EQ(lastLine().color, "#F05047");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
+    EXPECT_EQ(readText(record), "1\n" + settings.getFullDestination() + "\n");
+    EXPECT_EQ(settings.getFullDestination(), "my games/a seed and CGIWI.nes");
+}
+
+} // namespace
+} // namespace tessa::testing
