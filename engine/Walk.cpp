@@ -32,14 +32,6 @@ int counterStep(Game& game) {
     return first + second * game.mapCom;
 }
 
-bool isDeadEnd(const Room& room, int side) {
-    for (const Room* r : room.linkedRooms) {
-        if (side < 0 && r->x < room.x) return false;
-        if (side > 0 && r->x > room.x) return false;
-    }
-    return true;
-}
-
 void placePowerups(Game& game, Room& room, int& spawnItemCounter) {
     if (room.scroll != Scroll::Horizontal || (game.powerupPool.empty() && game.extraPowerupPool.empty())) return;
     spawnItemCounter -= room.length;
@@ -58,8 +50,8 @@ void placePowerups(Game& game, Room& room, int& spawnItemCounter) {
     }
     if (!powerupRoom->special) {
         if (game.random.randomUnit() > 0.1) {
-            if (isDeadEnd(*powerupRoom, -1)) screen = 1;
-            else if (isDeadEnd(*powerupRoom, 1)) screen = powerupRoom->length - 2;
+            if (powerupRoom->isDeadEnd(-1)) screen = 1;
+            else if (powerupRoom->isDeadEnd(1)) screen = powerupRoom->length - 2;
         }
     }
     std::optional<Powerup> powerup = game.popPowerup();

@@ -69,11 +69,16 @@ void Spot::build() {
     if (screenOverride) game->setScreen(x, y, *screenOverride);
 }
 
-StartingSpot& StartingSpot::make(Room& room, std::optional<int> n) {
-    Cell cell = findRoomPos(room, n);
-    auto& spot = static_cast<StartingSpot&>(adopt(std::make_unique<StartingSpot>(*room.area, cell, SpotKind::Starting)));
+template <class S> S& Spot::makeInRoom(Room& room, std::optional<int> n, SpotKind kind) {
+    const Cell cell = findRoomPos(room, n);
+    auto& spot = static_cast<S&>(adopt(std::make_unique<S>(*room.area, cell, kind)));
     room.spots.push_back(&spot);
     spot.room = &room;
+    return spot;
+}
+
+StartingSpot& StartingSpot::make(Room& room, std::optional<int> n) {
+    auto& spot = makeInRoom<StartingSpot>(room, n, SpotKind::Starting);
     room.area->startingSpot = &spot;
     if (room.area->areaDef->elevatorStart) spot.reserveItemSpace(5);
     return spot;
@@ -102,10 +107,7 @@ void StartingSpot::build() {
 }
 
 PowerupSpot& PowerupSpot::make(Room& room, std::optional<Powerup> powerup, std::optional<int> n) {
-    Cell cell = findRoomPos(room, n);
-    auto& spot = static_cast<PowerupSpot&>(adopt(std::make_unique<PowerupSpot>(*room.area, cell, SpotKind::Powerup)));
-    room.spots.push_back(&spot);
-    spot.room = &room;
+    auto& spot = makeInRoom<PowerupSpot>(room, n, SpotKind::Powerup);
     spot.powerupType = powerup;
     spot.reserveItemSpace(6);
     return spot;
@@ -122,10 +124,7 @@ void PowerupSpot::build() {
 }
 
 ElevatorSpot& ElevatorSpot::make(Room& room, std::string_view elevator, std::optional<int> n) {
-    Cell cell = findRoomPos(room, n);
-    auto& spot = static_cast<ElevatorSpot&>(adopt(std::make_unique<ElevatorSpot>(*room.area, cell, SpotKind::Elevator)));
-    room.spots.push_back(&spot);
-    spot.room = &room;
+    auto& spot = makeInRoom<ElevatorSpot>(room, n, SpotKind::Elevator);
     spot.elevatorType = elevator;
     spot.reserveItemSpace(5);
     auto& elevators = room.area->elevators;
@@ -257,7 +256,7 @@ void Shaft::setLength(int newLength) {
     game->coverRect(x, y, width, height, 1);
 }
 
-bool Tunnel::isDeadEnd(int side) const {
+bool Room::isDeadEnd(int side) const {
     for (const Room* r : linkedRooms) {
         if (side < 0 && r->x < x) return false;
         if (side > 0 && r->x > x) return false;

@@ -82,6 +82,9 @@ public:
 protected:
     // Appends a freshly made spot to the game's and the area's lists.
     static Spot& adopt(std::unique_ptr<Spot> spot);
+    // Makes a spot of kind S at its place in the room (which may draw), adopts it and adds it to
+    // the room's own spots.
+    template <class S> static S& makeInRoom(Room& room, std::optional<int> n, SpotKind kind);
 };
 
 class StartingSpot : public Spot {
@@ -134,6 +137,8 @@ public:
     Tunnel* addTunnel(int signedLength, std::optional<int> row = std::nullopt);
     Tunnel& connectElevator(std::string_view elevator, int dx = 1, std::optional<int> row = std::nullopt);
     bool checkYLink(int row) const;
+    // For -1: true unless a linked room starts left of this one; for 1: unless one starts right of it.
+    bool isDeadEnd(int side) const;
     bool isShaft() const { return shaft_; }
     bool isTunnel() const { return !shaft_; }
 
@@ -182,7 +187,6 @@ class Tunnel : public Room {
 public:
     Tunnel(Area& area, int x, int y, int length) : Room(area, x, y, length, false) {}
     static Tunnel& make(Area& area, int x, int y, int length);
-    bool isDeadEnd(int side) const;
 };
 
 class Area {
