@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/Game.h"
-#include "rom/Rom.h"
+#include "engine/GenerateWorld.h"
+#include "engine/ItemTables.h"
+#include "spoiler/MapSpoiler.h"
+#include "run/Run.h"
+#include "image/AddressMarker.h"
 
 using namespace tessa;
 
@@ -16,10 +19,10 @@ Bytes syntheticImage() {
     const std::uint8_t header[] = {0x4E, 0x45, 0x53, 0x1A, 0x08, 0x00, 0x12, 0x00};
     std::copy(std::begin(header), std::end(header), rom.begin());
     for (std::string_view area : {"Brinstar", "Norfair", "Kraid", "Ridley", "Tourian"})
-        rom[16 + getRomAddress(std::string(area) + " Damage")] = 0x08;
-    rom[16 + getRomAddress("Lava Damage")] = 0x02;
-    rom[16 + getRomAddress("Small Energy Pickup") + 2] = 0x50;
-    rom[16 + getRomAddress("Large Energy Pickup")] = 0x09;
+        rom[16 + addressOffset(*addressNamed(std::string(area) + " Damage"))] = 0x08;
+    rom[16 + addressOffset(Address::LavaDamage)] = 0x02;
+    rom[16 + addressOffset(Address::SmallEnergyPickup) + 2] = 0x50;
+    rom[16 + addressOffset(Address::LargeEnergyPickup)] = 0x09;
     return rom;
 }
 
@@ -53,10 +56,10 @@ void BM_Generation(benchmark::State& state) {
     for (auto _ : state) {
         settings.setConfig("Random Seed", std::to_string(seed++ % 1000));
         try {
-            Game game(settings, image);
-            game.patchLoader = patchFromMemory;
-            game.generateAndPatch();
-            benchmark::DoNotOptimize(game.generateMapSpoilerText());
+            Run game(settings, image);
+            game.patches = patchFromMemory;
+            game.generate();
+            benchmark::DoNotOptimize(drawMapSpoiler(game.world, game.settings.getConfigText("Spoiler Map")));
         } catch (const GenerationError&) {
             ++failed;
         }
@@ -84,12 +87,12 @@ void BM_ItemTablesAndSpoilerText(benchmark::State& state) {
     const Bytes image = syntheticImage();
     Settings settings;
     settings.setConfig("Random Seed", "1");
-    Game game(settings, image);
-    game.generateMap();
+    Run game(settings, image);
+    generateWorld(game.world, game.pools, game.image, game.mapComplexity);
     const bool items = state.range(0) == 0;
     for (auto _ : state) {
-        if (items) game.buildItems();
-        else benchmark::DoNotOptimize(game.generateMapSpoilerText());
+        if (items) writeItemTables(game.world, game.image);
+        else benchmark::DoNotOptimize(drawMapSpoiler(game.world, game.settings.getConfigText("Spoiler Map")));
     }
     state.SetLabel(items ? "item tables" : "SVG text");
 }

@@ -8,8 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Game.h"
-#include "engine/RunChecks.h"
+#include "base/Errors.h"
+#include "run/PatchFiles.h"
+#include "run/Pipeline.h"
+#include "run/RunChecks.h"
 
 namespace tessa {
 
@@ -23,48 +25,23 @@ struct Outcome {
     long long micros = 0;
 };
 
-std::string svgBeside(const std::string& destination) {
-    std::filesystem::path p(destination);
-    return p.replace_extension(".svg").string();
-}
-
-// The patch files, read once for the whole batch (a run reads only those its options ask for).
-class PatchCache {
-public:
-    std::optional<Bytes> operator()(const std::string& name) {
-        std::lock_guard lock(mutex_);
-        auto it = files_.find(name);
-        if (it == files_.end()) it = files_.emplace(name, loadBin(std::filesystem::path("data/patches") / name)).first;
-        return it->second;
-    }
-
-private:
-    std::mutex mutex_;
-    std::map<std::string, std::optional<Bytes>> files_;
-};
-
 Outcome runOne(const Settings& base, const Bytes& image, const std::string& seed, bool check, PatchCache& patches) {
     Outcome outcome;
     try {
         Settings settings = base; // every run has its own settings and its own random source
-        settings.setConfig("Random Seed", seed);
-        Game game(settings, image);
-        game.patchLoader = [&patches](const std::string& name) { return patches(name); };
-        const std::string destination = settings.getFullDestination();
-        if (!check) checkDestinationIsNotOriginal(settings.getConfigText("Original ROM"), destination);
-        game.generateAndPatch();
-        const bool drawMap = settings.getConfigText("Spoiler Map") != "None";
-        if (!check) {
-            std::string svg = drawMap ? game.generateMapSpoilerText() : std::string();
-            saveBin(destination, game.romData);
-            if (drawMap) saveText(svgBeside(destination), svg);
-            outcome.logLine = makeLogLine(settings, std::time(nullptr));
-        }
+        settings.setConfig(key::randomSeed, seed);
+        RunPlan plan;
+        plan.writeFiles = !check;
+        plan.mapPlace = RunPlan::MapPlace::BesideImage;
+        plan.appendLog = false; // the batch appends every line at its end, in seed order
+        plan.patches = [&patches](const std::string& name) { return patches(name); };
+        RunResult result = performRun(settings, image, plan);
         outcome.ok = true;
-        outcome.text = destination;
-    } catch (const GenerationError& e) {
+        outcome.text = result.destination;
+        outcome.logLine = result.logLine;
+    } catch (const BadSeed& e) {
         outcome.text = e.what();
-        outcome.badSeed = outcome.text.rfind("Bad seed!", 0) == 0;
+        outcome.badSeed = true;
     } catch (const std::exception& e) {
         outcome.text = e.what();
     }

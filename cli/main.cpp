@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "cli/BatchRun.h"
-#include "engine/Game.h"
+#include "run/Pipeline.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Tessaquorbine " + tessa::Settings::getVersion() +

@@ -132,7 +132,12 @@ class Row {
         def.rarity = value;
         return *this;
     }
-    Row& reachWith(ReqText reqs) { return set(def.reachWith, reqs); }
+    // A screen only some powerups reach: the walk never tracks what reaches a screen, so such a
+    // screen is never chosen (its rarity is still drawn).
+    Row& neverChosen() {
+        def.neverChosen = true;
+        return *this;
+    }
     Row& powerupBlocked(ReqText reqs) { return set(def.powerupBlocked, reqs); }
     Row& topBlocked(ReqText reqs) { return set(def.topBlocked, reqs); }
     Row& bottomBlocked(ReqText reqs) { return set(def.bottomBlocked, reqs); }
@@ -232,7 +237,7 @@ std::vector<ScreenDef> kraidScreens() {
     Row( 0, "H",   "H",  "H",  "",  "",    {},       none),
     Row( 2, "V",   "",   "",   "W", "",    {Brick},  none).elevatorStart(),
     Row( 3, "V",   "H",  "H",  "",  "",    {Brick},  none).missileDoor(),
-    Row( 4, "V",   "H",  "H",  "",  "",    {Brick},  none).missileDoor().reachWith("Ice Beam"),
+    Row( 4, "V",   "H",  "H",  "",  "",    {Brick},  none).missileDoor().neverChosen(), // reached with Ice Beam
     Row( 5, "V",   "",   "",   "",  "",    {Brick},  none).neverFollow({5, 8, 10}).bottomBlocked("Ice Beam + High Jump"),
     Row( 6, "V",   "H",  "H",  "",  "W",   {Brick},  none).powerupBlocked("Morph Ball + Bombs"),
     Row( 7, "V",   "",   "H",  "",  "",    {Brick},  none),
@@ -388,25 +393,24 @@ std::vector<ScreenDef> tourianScreens() {
 
 // clang-format on
 
-AreaDef area(std::string_view name, int defaultScreen, bool doubleDoors, int itemSpace, bool chozoStatue,
-             bool elevatorStart, std::optional<int> roomPowerupCap, std::vector<ScreenDef> screens) {
-    AreaDef def{name,        defaultScreen, doubleDoors,    itemSpace,
-                chozoStatue, elevatorStart, roomPowerupCap, std::move(screens)};
+AreaDef area(AreaId id, int defaultScreen, bool doubleDoors, int itemSpace, bool chozoStatue, bool elevatorStart,
+             std::vector<ScreenDef> screens) {
+    AreaDef def{id, areaName(id), defaultScreen, doubleDoors, itemSpace, chozoStatue, elevatorStart, std::move(screens)};
     def.indexScreens();
     return def;
 }
 
 std::vector<AreaDef> buildAreaDefs() {
-    constexpr std::optional<int> noCap;
+    using enum AreaId;
     // clang-format off
     return {
-    //     Area        Default Double Item  Chozo   Elevator Room Powerup
-    //                 Screen  Doors  Space Statue  Start    Cap
-    area("Brinstar",   8,      true,  107,  true,   false,   noCap, brinstarScreens()),
-    area("Kraid",      11,     true,  74,   false,  true,    noCap, kraidScreens()),
-    area("Norfair",    7,      false, 210,  true,   true,    2,     norfairScreens()),
-    area("Ridley",     5,      false, 44,   false,  true,    noCap, ridleyScreens()),
-    area("Tourian",    0,      false, 0,    false,  true,    noCap, tourianScreens()),
+    //     Area      Default Double Item  Chozo   Elevator
+    //               Screen  Doors  Space Statue  Start
+    area(Brinstar,   8,      true,  107,  true,   false,   brinstarScreens()),
+    area(Kraid,      11,     true,  74,   false,  true,    kraidScreens()),
+    area(Norfair,    7,      false, 210,  true,   true,    norfairScreens()),
+    area(Ridley,     5,      false, 44,   false,  true,    ridleyScreens()),
+    area(Tourian,    0,      false, 0,    false,  true,    tourianScreens()),
     };
     // clang-format on
 }
@@ -449,10 +453,9 @@ const std::vector<AreaDef>& areaDefs() {
     return defs;
 }
 
-const AreaDef& getAreaDef(std::string_view areaName) {
-    for (const AreaDef& def : areaDefs())
-        if (def.name == areaName) return def;
-    throw std::logic_error("unknown area " + std::string(areaName));
+const AreaDef& getAreaDef(AreaId id) {
+    // The catalogue lists the areas in the order of AreaId.
+    return areaDefs()[static_cast<std::size_t>(id)];
 }
 
 } // namespace tessa

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Powerups.h"
+#include "image/AreaId.h"
 
 namespace tessa {
 
@@ -53,20 +54,20 @@ struct ScreenDef {
     bool missileDoor = false;
     std::vector<int> neverFollow;
     std::optional<int> rarity;
-    ReqList reachWith, powerupBlocked, topBlocked, bottomBlocked, leftBlocked, rightBlocked;
+    bool neverChosen = false; // see Row::neverChosen in Areas.cpp
+    ReqList powerupBlocked, topBlocked, bottomBlocked, leftBlocked, rightBlocked;
     bool neverWithPowerup = false;
-    std::optional<int> maxLength;
     bool forceDamage = false;
 };
 
 struct AreaDef {
+    AreaId id;
     std::string_view name;
     int defaultScreen = 0;
     bool doubleDoors = false;
     int itemSpace = 0;
     bool chozoStatue = false;
     bool elevatorStart = false;
-    std::optional<int> roomPowerupCap;
     std::vector<ScreenDef> screens; // ascending screen number
 
     // Position + 1 in `screens` of each screen number, 0 when the area has no such screen.
@@ -79,8 +80,8 @@ struct AreaDef {
     void indexScreens();
 };
 
-// The catalogue: Brinstar, Kraid, Norfair, Ridley, Tourian.
+// The catalogue: Brinstar, Kraid, Norfair, Ridley, Tourian (the order of AreaId).
 const std::vector<AreaDef>& areaDefs();
-const AreaDef& getAreaDef(std::string_view areaName);
+const AreaDef& getAreaDef(AreaId id);
 
 } // namespace tessa

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/Game.h"
+#include "engine/World.h"
 
 namespace tessa {
 
@@ -13,22 +13,22 @@ struct Candidate {
 // Lazily offers the places beside a shaft where a tunnel of |distance| cells would fit. The consumer
 // returns true to stop; nothing after that point is drawn or tested.
 template <class Consumer> bool crawlShaft(Shaft& shaft, int shortest, int longest, Consumer&& consumer) {
-    Game& game = *shaft.game;
+    World& world = *shaft.world;
     std::vector<int> distances;
     distances.reserve(2 * (longest - shortest + 1));
     for (int d = -longest; d <= -shortest; ++d) distances.push_back(d);
     for (int d = shortest; d <= longest; ++d) distances.push_back(d);
-    game.random.shuffle(distances);
+    world.random.shuffle(distances);
 
     std::vector<int> rows;
     for (int distance : distances) {
         rows.clear();
         for (int r = shaft.y + 1; r <= shaft.y + shaft.length - 2; ++r) rows.push_back(r);
-        game.random.shuffle(rows);
+        world.random.shuffle(rows);
         for (int r : rows) {
             if (!shaft.area->doubleDoors && shaft.checkYLink(r)) continue;
             int first = distance > 0 ? shaft.x + 1 : shaft.x + distance;
-            if (game.checkIfEmpty(first, r, std::abs(distance), 1) && consumer(Candidate{first, r, distance}))
+            if (world.checkIfEmpty(first, r, std::abs(distance), 1) && consumer(Candidate{first, r, distance}))
                 return true;
         }
     }

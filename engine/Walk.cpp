@@ -1,13 +1,24 @@
 // The walk from Brinstar's start through every room, placing powerups as it goes. A room may only
 // show a screen that blocks a passage once the powerups needed for it were placed earlier on the
 // walk; that order is what keeps every game winnable.
-#include <algorithm>
+#include "engine/Walk.h"
 
-#include "engine/Game.h"
+#include <algorithm>
 
 namespace tessa {
 
-std::optional<Powerup> Game::popPowerup() {
+PowerupPools::PowerupPools(Random& random) {
+    powerupPool = {Powerup::Bombs,      Powerup::MorphBall, Powerup::HighJumpBoots, Powerup::LongBeam,
+                   Powerup::IceBeam,    Powerup::WaveBeam,  Powerup::VariaSuit,     Powerup::ScrewAttack,
+                   Powerup::EnergyTank, Powerup::Missiles,  Powerup::Missiles};
+    extraPowerupPool.assign(1, Powerup::IceBeam);
+    extraPowerupPool.insert(extraPowerupPool.end(), 19, Powerup::Missiles);
+    extraPowerupPool.insert(extraPowerupPool.end(), 6, Powerup::EnergyTank);
+    random.shuffle(powerupPool);
+    random.shuffle(extraPowerupPool);
+}
+
+std::optional<Powerup> PowerupPools::pop(Random& random, int mapCom) {
     // The draw is made only while the main pool still has names.
     if (powerupPool.empty() || random.randomUnit() < mapCom * 0.12) {
         if (extraPowerupPool.empty()) return std::nullopt;
@@ -26,14 +37,25 @@ std::optional<Powerup> Game::popPowerup() {
 
 namespace {
 
-int counterStep(Game& game) {
-    const int first = game.random.randomInt(1, 4); // drawn before the second, always
-    const int second = game.random.randomInt(1, 3);
-    return first + second * game.mapCom;
+// What one step of the walk needs beside the room it stands on.
+struct WalkState {
+    World& world;
+    PowerupPools& pools;
+    int mapCom;
+    int spawnItemCounter;
+};
+
+int counterStep(WalkState& walk) {
+    const int first = walk.world.random.randomInt(1, 4); // drawn before the second, always
+    const int second = walk.world.random.randomInt(1, 3);
+    return first + second * walk.mapCom;
 }
 
-void placePowerups(Game& game, Room& room, int& spawnItemCounter) {
-    if (room.scroll != Scroll::Horizontal || (game.powerupPool.empty() && game.extraPowerupPool.empty())) return;
+void placeInRoom(WalkState& walk, Room& room) {
+    PowerupPools& pools = walk.pools;
+    Random& random = walk.world.random;
+    int& spawnItemCounter = walk.spawnItemCounter;
+    if (room.scroll != Scroll::Horizontal || (pools.powerupPool.empty() && pools.extraPowerupPool.empty())) return;
     spawnItemCounter -= room.length;
     if (!(spawnItemCounter <= 0 && room.hasItemSpace(6) && room.length > 2 && !room.hasSpot(SpotCategory::Start)))
         return;
@@ -41,7 +63,7 @@ void placePowerups(Game& game, Room& room, int& spawnItemCounter) {
     Room* powerupRoom = &room;
     std::optional<int> screen;
     if (room.area->areaDef->chozoStatue && !room.getAdjacent(0, Dir::Left) &&
-        (game.powerupsInLogicSet & bit(Powerup::Missiles))) {
+        (pools.powerupsInLogicSet & bit(Powerup::Missiles))) {
         if (Tunnel* chozo = room.addTunnel(-2)) {
             powerupRoom = chozo;
             chozo->special = Special::Chozo;
@@ -49,14 +71,14 @@ void placePowerups(Game& game, Room& room, int& spawnItemCounter) {
         }
     }
     if (!powerupRoom->special) {
-        if (game.random.randomUnit() > 0.1) {
+        if (random.randomUnit() > 0.1) {
             if (powerupRoom->isDeadEnd(-1)) screen = 1;
             else if (powerupRoom->isDeadEnd(1)) screen = powerupRoom->length - 2;
         }
     }
-    std::optional<Powerup> powerup = game.popPowerup();
+    std::optional<Powerup> powerup = pools.pop(random, walk.mapCom);
     PowerupSpot& first = PowerupSpot::make(*powerupRoom, powerup, screen);
-    spawnItemCounter += counterStep(game);
+    spawnItemCounter += counterStep(walk);
 
     if (powerupRoom->length > 4 && spawnItemCounter < powerupRoom->length && powerupRoom->hasItemSpace(6)) {
         const double middle = powerupRoom->x + powerupRoom->length * 0.5;
@@ -69,23 +91,25 @@ void placePowerups(Game& game, Room& room, int& spawnItemCounter) {
             high = first.x - 2;
         }
         std::optional<int> column;
-        if (high > low) column = game.random.randomInt(low, high);
+        if (high > low) column = random.randomInt(low, high);
         else if (high == low) column = low;
         if (column) {
-            std::optional<Powerup> second = game.popPowerup();
+            std::optional<Powerup> second = pools.pop(random, walk.mapCom);
             PowerupSpot::make(*powerupRoom, second, *column - powerupRoom->x);
-            spawnItemCounter += counterStep(game);
+            spawnItemCounter += counterStep(walk);
         }
     }
 }
 
 } // namespace
 
-void Game::buildLogic(StartingSpot& startingSpot) {
+void placePowerups(World& world, PowerupPools& pools, StartingSpot& startingSpot, int mapCom) {
+    Random& random = world.random;
+    const std::vector<std::unique_ptr<Room>>& rooms = world.rooms;
     std::vector<Room*> roomQueue;
     std::vector<Room*> possibleLinks;
     Room* current = startingSpot.room;
-    int spawnItemCounter = mapCom + random.randomInt(1, 3);
+    WalkState walk{world, pools, mapCom, mapCom + random.randomInt(1, 3)};
 
     // Membership of the walked list and of the queue is kept on the rooms themselves; the queue
     // may hold a room more than once when two rooms are linked twice, as a plain list would.
@@ -101,9 +125,8 @@ void Game::buildLogic(StartingSpot& startingSpot) {
 
     while (current) {
         current->walked = true;
-        current->powerupsInLogic = powerupsInLogicSet;
-        current->blocksInLogic = blocksInLogic;
-        placePowerups(*this, *current, spawnItemCounter);
+        current->powerupsInLogic = pools.powerupsInLogicSet;
+        placeInRoom(walk, *current);
 
         possibleLinks.clear();
         for (Room* linked : current->linkedRooms)
@@ -125,8 +148,6 @@ void Game::buildLogic(StartingSpot& startingSpot) {
             current = roomQueue.back();
             roomQueue.pop_back();
             adjustQueued(current, -1);
-            if (current->logicalPrev && current->logicalPrev->blocksInLogic)
-                blocksInLogic = current->logicalPrev->blocksInLogic;
         } else {
             current = nullptr;
         }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
-#include "engine/Game.h"
-#include "rom/Rom.h"
+#include "base/Errors.h"
 
 namespace tessa {
 
@@ -14,7 +15,7 @@ std::optional<Powerup> powerupFromName(std::string_view name) {
     return std::nullopt;
 }
 
-MapObject::MapObject(Area& area_, int x_, int y_) : area(&area_), game(area_.game) { setPosition(x_, y_); }
+MapObject::MapObject(Area& area_, int x_, int y_) : area(&area_), world(area_.world) { setPosition(x_, y_); }
 
 // ---- Spots -------------------------------------------------------------------------------------
 
@@ -31,13 +32,13 @@ SpotCategory Spot::spotCategory() const {
 
 Spot& Spot::adopt(std::unique_ptr<Spot> owned) {
     Spot& spot = *owned;
-    Game& game = *spot.game;
-    game.spots.push_back(std::move(owned));
+    World& world = *spot.world;
+    world.spots.push_back(std::move(owned));
     spot.area->spots.push_back(&spot);
     if (spot.x >= 0 && spot.x < 32 && spot.y >= 0 && spot.y < 32) {
-        ++game.spotCover[spot.offset];
-        game.updateOccupied(spot.offset);
-        if (!game.firstSpotAt[spot.offset]) game.firstSpotAt[spot.offset] = &spot;
+        ++world.spotCover[spot.offset];
+        world.updateOccupied(spot.offset);
+        if (!world.firstSpotAt[spot.offset]) world.firstSpotAt[spot.offset] = &spot;
     }
     return spot;
 }
@@ -47,11 +48,11 @@ Spot& Spot::make(Area& area, Cell cell) { return adopt(std::make_unique<Spot>(ar
 Cell Spot::findRoomPos(Room& room, std::optional<int> n) {
     if (n) return {room.x + room.strideX * *n, room.y + room.strideY * *n};
     if (room.scroll == Scroll::Horizontal && room.length > 2)
-        return {room.x + room.game->random.randomInt(1, room.length - 2), room.y};
+        return {room.x + room.world->random.randomInt(1, room.length - 2), room.y};
     return {room.x, room.y};
 }
 
-void Spot::addItem(std::string_view type, std::optional<std::string_view> subtype, std::optional<int> slot,
+void Spot::addItem(ItemType type, std::optional<std::string_view> subtype, std::optional<int> slot,
                    std::optional<std::pair<int, int>> pos) {
     if (!items) items.emplace();
     items->push_back(Item{type, subtype, slot, pos});
@@ -63,10 +64,6 @@ void Spot::reserveItemSpace(int size) {
     if (y < 0 || y >= 32) return;
     if (area->reservingSpotsOnRow[y] == 0) area->usedSpace += 3; // the row's own bytes
     if (size != 0) ++area->reservingSpotsOnRow[y];
-}
-
-void Spot::build() {
-    if (screenOverride) game->setScreen(x, y, *screenOverride);
 }
 
 template <class S> S& Spot::makeInRoom(Room& room, std::optional<int> n, SpotKind kind) {
@@ -88,39 +85,11 @@ bool StartingSpot::matchScreenDef(const ScreenDef& sd) const {
     return area->areaDef->elevatorStart || sd.start.has_value();
 }
 
-namespace {
-std::string_view exitElevatorName(std::string_view area) {
-    static constexpr std::string_view exits[] = {"Brinstar Exit", "Norfair Exit", "Kraid Exit", "Tourian Exit",
-                                                 "Ridley Exit"};
-    for (std::string_view e : exits)
-        if (e.substr(0, e.size() - 5) == area) return e;
-    return "Unknown Exit";
-}
-} // namespace
-
-void StartingSpot::build() {
-    Spot::build();
-    AddressMarker start = game->openAddress(std::string(area->name) + " Start");
-    start.write(x).write(y);
-    if (screenDef && screenDef->start) start.write(*screenDef->start);
-    if (area->areaDef->elevatorStart) addItem("Elevator", exitElevatorName(area->name));
-}
-
 PowerupSpot& PowerupSpot::make(Room& room, std::optional<Powerup> powerup, std::optional<int> n) {
     auto& spot = makeInRoom<PowerupSpot>(room, n, SpotKind::Powerup);
     spot.powerupType = powerup;
     spot.reserveItemSpace(6);
     return spot;
-}
-
-void PowerupSpot::build() {
-    Spot::build();
-    // A spot left without a powerup (both pools ran dry) writes no entry: an entry without its
-    // subtype byte would break the game's table.
-    if (!powerupType) return;
-    std::pair<int, int> pos{8, 8};
-    if (screenDef && screenDef->powerup) pos = {screenDef->powerup->x, screenDef->powerup->y};
-    addItem("Powerup", powerupName(*powerupType), std::nullopt, pos);
 }
 
 ElevatorSpot& ElevatorSpot::make(Room& room, std::string_view elevator, std::optional<int> n) {
@@ -133,11 +102,6 @@ ElevatorSpot& ElevatorSpot::make(Room& room, std::string_view elevator, std::opt
     else elevators.emplace_back(elevator, &spot);
     if (elevator == "Tourian Entrance") spot.screenOverride = 44;
     return spot;
-}
-
-void ElevatorSpot::build() {
-    Spot::build();
-    addItem("Elevator", elevatorType);
 }
 
 ElevatorShaftSpot& ElevatorShaftSpot::make(Area& area, Cell cell) {
@@ -164,10 +128,10 @@ Room::Room(Area& area_, int x_, int y_, int length_, bool shaft)
 namespace {
 template <class R> R& adoptRoom(std::unique_ptr<R> owned) {
     R& room = *owned;
-    Game& game = *room.game;
-    room.index = static_cast<int>(game.rooms.size());
-    game.rooms.push_back(std::move(owned));
-    game.coverRect(room.x, room.y, room.width, room.height, 1);
+    World& world = *room.world;
+    room.index = static_cast<int>(world.rooms.size());
+    world.rooms.push_back(std::move(owned));
+    world.coverRect(room.x, room.y, room.width, room.height, 1);
     return room;
 }
 } // namespace
@@ -187,18 +151,18 @@ Tunnel& Tunnel::make(Area& area, int x, int y, int length) {
 Cell Room::getPos(int i) const {
     if (i < 0) i += length;
     if (i < 0 || i >= length)
-        throw GenerationError("Attempted to retrieve screen " + std::to_string(i) + " past the end of a room");
+        throw std::logic_error("Attempted to retrieve screen " + std::to_string(i) + " past the end of a room");
     return {x + i * strideX, y + i * strideY};
 }
 
 int Room::getScreen(int i) const {
     Cell c = getPos(i);
-    return game->getScreen(c.x, c.y);
+    return world->getScreen(c.x, c.y);
 }
 
 void Room::writeScreen(int i, int screen) {
     Cell c = getPos(i);
-    game->setScreen(c.x, c.y, screen);
+    world->setScreen(c.x, c.y, screen);
 }
 
 bool Room::hasSpot(SpotCategory category) const {
@@ -222,14 +186,14 @@ Room* Room::getAdjacent(int i, Dir side, const std::vector<Room*>* list) const {
     case Dir::Top: --cy; break;
     case Dir::Bottom: ++cy; break;
     }
-    return game->getRoom(cx, cy, 1, 1, list);
+    return world->getRoom(cx, cy, 1, 1, list);
 }
 
 Tunnel* Room::addTunnel(int signedLength, std::optional<int> row) {
     int r = row.value_or(y);
     int first = signedLength < 0 ? x + signedLength : x + width;
     int len = std::abs(signedLength);
-    if (!game->checkIfEmpty(first, r, len, 1)) return nullptr;
+    if (!world->checkIfEmpty(first, r, len, 1)) return nullptr;
     Tunnel& tunnel = Tunnel::make(*area, first, r, len);
     tunnel.linkRoom(*this);
     return &tunnel;
@@ -250,10 +214,10 @@ bool Room::checkYLink(int row) const {
 }
 
 void Shaft::setLength(int newLength) {
-    game->coverRect(x, y, width, height, -1);
+    world->coverRect(x, y, width, height, -1);
     length = newLength;
     height = newLength;
-    game->coverRect(x, y, width, height, 1);
+    world->coverRect(x, y, width, height, 1);
 }
 
 bool Room::isDeadEnd(int side) const {
@@ -266,15 +230,13 @@ bool Room::isDeadEnd(int side) const {
 
 // ---- Areas -------------------------------------------------------------------------------------
 
-Area::Area(Game& game_, std::string_view name_)
-    : game(&game_), name(name_), areaDef(&getAreaDef(name_)), doubleDoors(areaDef->doubleDoors),
-      itemSpace(areaDef->itemSpace) {
-    name = areaDef->name; // the catalogue's own text outlives any caller's string
-}
+Area::Area(World& world_, AreaId id_)
+    : world(&world_), id(id_), name(areaName(id_)), areaDef(&getAreaDef(id_)), doubleDoors(areaDef->doubleDoors),
+      itemSpace(areaDef->itemSpace) {}
 
-Area& Area::make(Game& game, std::string_view name) {
-    game.areas.push_back(std::make_unique<Area>(game, name));
-    return *game.areas.back();
+Area& Area::make(World& world, AreaId id) {
+    world.areas.push_back(std::make_unique<Area>(world, id));
+    return *world.areas.back();
 }
 
 bool Area::hasItemSpace(int row, int size) const {
@@ -282,14 +244,83 @@ bool Area::hasItemSpace(int row, int size) const {
     return usedSpace + size < itemSpace;
 }
 
-AddressMarker Area::openItemTable(long long offset) const {
-    return game->openAddress(std::string(name) + " Item Table", offset);
-}
-
 ElevatorSpot* Area::elevator(std::string_view elevatorName) const {
     for (const auto& [n, spot] : elevators)
         if (n == elevatorName) return spot;
     return nullptr;
+}
+
+// ---- The world --------------------------------------------------------------------------------
+
+void World::setScreen(int x, int y, int screen) {
+    if (x < 0 || x > 31 || y < 0 || y > 31) throw BadSeed("Bad seed! A room reaches outside the world map");
+    screens[static_cast<std::size_t>(y * 32 + x)] = static_cast<std::uint8_t>(screen);
+}
+
+int World::getScreen(int x, int y) const {
+    if (x < 0 || x > 31 || y < 0 || y > 31) return 0xFF;
+    return screens[static_cast<std::size_t>(y * 32 + x)];
+}
+
+void World::updateOccupied(int cell) {
+    const std::uint32_t bit = 1u << (cell % 32);
+    if (roomCover[static_cast<std::size_t>(cell)] || spotCover[static_cast<std::size_t>(cell)])
+        occupiedRows[static_cast<std::size_t>(cell / 32)] |= bit;
+    else
+        occupiedRows[static_cast<std::size_t>(cell / 32)] &= ~bit;
+}
+
+void World::coverRect(int x, int y, int w, int h, int delta) {
+    for (int cy = std::max(y, 0); cy < std::min(y + h, 32); ++cy)
+        for (int cx = std::max(x, 0); cx < std::min(x + w, 32); ++cx) {
+            const int cell = cy * 32 + cx;
+            auto& count = roomCover[static_cast<std::size_t>(cell)];
+            count = static_cast<std::uint16_t>(count + delta);
+            updateOccupied(cell);
+        }
+}
+
+bool World::checkIfEmpty(int x, int y, int w, int h) const {
+    if (x < 0 || x + w > 32 || y < 0 || y + h > 32) return false;
+    if (w <= 0 || h <= 0) return true;
+    // Columns x to x + w - 1 as a bit mask, tested against each row at once.
+    const std::uint32_t columns = (w >= 32 ? ~0u : ((1u << w) - 1u)) << x;
+    for (int cy = y; cy < y + h; ++cy)
+        if (occupiedRows[static_cast<std::size_t>(cy)] & columns) return false;
+    return true;
+}
+
+Room* World::getRoom(int x, int y, int w, int h, const std::vector<Room*>* list) const {
+    auto overlaps = [&](const Room& r) {
+        return !(r.x >= x + w || r.x + r.width <= x || r.y >= y + h || r.y + r.height <= y);
+    };
+    if (list) {
+        for (Room* r : *list)
+            if (overlaps(*r)) return r;
+        return nullptr;
+    }
+    for (const auto& r : rooms)
+        if (overlaps(*r)) return r.get();
+    return nullptr;
+}
+
+Spot* World::getSpot(int x, int y) const {
+    if (x >= 0 && x < 32 && y >= 0 && y < 32) return firstSpotAt[static_cast<std::size_t>(y * 32 + x)];
+    for (const auto& s : spots)
+        if (s->x == x && s->y == y) return s.get();
+    return nullptr;
+}
+
+Area& World::area(AreaId id) const {
+    for (const auto& a : areas)
+        if (a->id == id) return *a;
+    throw std::logic_error("No area named " + std::string(areaName(id)));
+}
+
+std::vector<AreaId> World::areaOrder() const {
+    std::vector<AreaId> order;
+    for (const auto& a : areas) order.push_back(a->id);
+    return order;
 }
 
 } // namespace tessa

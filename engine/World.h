@@ -6,17 +6,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/Random.h"
 #include "engine/Areas.h"
 #include "engine/Powerups.h"
+#include "image/AreaId.h"
+#include "image/ItemBytes.h"
 
 namespace tessa {
 
-class Game;
+class World;
 class Area;
 class Room;
 class Shaft;
 class Tunnel;
-class AddressMarker;
 
 enum class Scroll : std::uint8_t { Horizontal, Vertical };
 enum class Dir : std::uint8_t { Left, Right, Top, Bottom };
@@ -28,9 +30,9 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
-// One object entry of an area's item table. Names are the program's own constant texts.
+// One object entry of an area's item table. Subtype names are the program's own constant texts.
 struct Item {
-    std::string_view itemType;
+    ItemType itemType;
     std::optional<std::string_view> itemSubtype;
     std::optional<int> spriteSlot;
     std::optional<std::pair<int, int>> pos;
@@ -47,7 +49,7 @@ public:
     }
 
     Area* area;
-    Game* game;
+    World* world;
     int x = 0, y = 0, offset = 0;
 };
 
@@ -60,19 +62,18 @@ public:
     static Spot& make(Area& area, Cell cell);
 
     SpotCategory spotCategory() const;
-    void addItem(std::string_view type, std::optional<std::string_view> subtype = std::nullopt,
+    void addItem(ItemType type, std::optional<std::string_view> subtype = std::nullopt,
                  std::optional<int> slot = std::nullopt, std::optional<std::pair<int, int>> pos = std::nullopt);
     void reserveItemSpace(int size);
     void setScreenDef(const ScreenDef& sd) { screenDef = &sd; }
     virtual bool matchScreenDef(const ScreenDef&) const { return true; }
-    virtual void build();
 
     // Where a spot made in a room goes; draws once for a horizontal room longer than 2 without n.
     static Cell findRoomPos(Room& room, std::optional<int> n);
 
     SpotKind kind;
     std::optional<std::vector<Item>> items;
-    const ScreenDef* screenDef = nullptr; // absent until the room build records it
+    const ScreenDef* screenDef = nullptr; // absent until screen choice records it
     std::optional<int> screenOverride;
     std::optional<int> itemSpace;
     Room* room = nullptr;                 // start, powerup and elevator spots
@@ -80,7 +81,7 @@ public:
     std::string_view elevatorType;        // elevator spots
 
 protected:
-    // Appends a freshly made spot to the game's and the area's lists.
+    // Appends a freshly made spot to the world's and the area's lists.
     static Spot& adopt(std::unique_ptr<Spot> spot);
     // Makes a spot of kind S at its place in the room (which may draw), adopts it and adds it to
     // the room's own spots.
@@ -92,7 +93,6 @@ public:
     using Spot::Spot;
     static StartingSpot& make(Room& room, std::optional<int> n = std::nullopt);
     bool matchScreenDef(const ScreenDef& sd) const override;
-    void build() override;
 };
 
 class PowerupSpot : public Spot {
@@ -100,14 +100,12 @@ public:
     using Spot::Spot;
     static PowerupSpot& make(Room& room, std::optional<Powerup> powerup, std::optional<int> n = std::nullopt);
     bool matchScreenDef(const ScreenDef& sd) const override { return sd.powerup.has_value(); }
-    void build() override;
 };
 
 class ElevatorSpot : public Spot {
 public:
     using Spot::Spot;
     static ElevatorSpot& make(Room& room, std::string_view elevator, std::optional<int> n = std::nullopt);
-    void build() override;
 };
 
 class ElevatorShaftSpot : public Spot {
@@ -142,12 +140,6 @@ public:
     bool isShaft() const { return shaft_; }
     bool isTunnel() const { return !shaft_; }
 
-    // Screen choice of every cell (see ScreenSelection.cpp).
-    void build();
-    bool matchLink(int i, Dir side, const ScreenDef& sd) const;
-
-    std::string_view getColor() const;
-
     int length;
     int width, height;
     std::vector<Spot*> spots;
@@ -156,12 +148,11 @@ public:
     std::vector<Room*> linkedRooms;
     Room* logicalPrev = nullptr;
     Room* elevatorLink = nullptr;
-    PowerupSet powerupsInLogic = 0; // snapshots taken when the walk reaches the room
-    PowerupSet blocksInLogic = 0;
+    PowerupSet powerupsInLogic = 0; // snapshot taken when the walk reaches the room
     int strideX, strideY;
     Scroll scroll;
     bool elevatorStart = false; // shafts only
-    int index = 0;              // creation order in the game's rooms
+    int index = 0;              // creation order in the world's rooms
 
     // Walk bookkeeping.
     bool walked = false;
@@ -176,11 +167,6 @@ public:
     Shaft(Area& area, int x, int y, int length) : Room(area, x, y, length, true) {}
     static Shaft& make(Area& area, int x, int y, int length);
     void setLength(int newLength);
-
-    Shaft* generateShaft(int shortest = 2, int smallestAccepted = 1);
-    Tunnel* generateBranch();
-    void branchElevator(std::string_view elevator, int row);
-    void branchTourianElevator(int row);
 };
 
 class Tunnel : public Room {
@@ -189,27 +175,18 @@ public:
     static Tunnel& make(Area& area, int x, int y, int length);
 };
 
+// One of the game's five areas as the world lays it out: its rooms and spots, and the room left in
+// its item table.
 class Area {
 public:
-    Area(Game& game, std::string_view name);
-    static Area& make(Game& game, std::string_view name);
+    Area(World& world, AreaId id);
+    static Area& make(World& world, AreaId id);
 
     bool hasItemSpace(int row, int size) const;
-    AddressMarker openItemTable(long long offset = 0) const;
     ElevatorSpot* elevator(std::string_view name) const;
 
-    // Layout of the area (see MapLayout.cpp).
-    std::vector<Shaft*> getShuffledShafts();
-    Shaft* getNearestShaft(int column) const;
-    Shaft* generateShaft(int shortest = 2, int smallestAccepted = 1);
-    void generateShafts(int count, int shortest = 2, int smallestAccepted = 1);
-    Tunnel* generateBranch();
-    void generateBranches(int count);
-    Tunnel* generateKraid(bool secondAttempt = false);
-    Tunnel* generateRidley();
-    void truncateShafts();
-
-    Game* game;
+    World* world;
+    AreaId id;
     std::string_view name;
     std::vector<Shaft*> shafts;
     std::vector<Tunnel*> tunnels;
@@ -222,6 +199,46 @@ public:
     int itemSpace;
     int usedSpace = 0;
     std::array<int, 32> reservingSpotsOnRow{}; // spots with a non-zero reservation, per row
+};
+
+// The generated world: its areas, rooms and spots in creation order, which cell each occupies, and
+// the screen number of every cell of the 32 x 32 map. It draws from the run's random source.
+class World {
+public:
+    static constexpr int size = 32;
+
+    explicit World(Random& random) : random(random) { screens.fill(0xFF); }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The screen of a cell; 0xFF outside the map. Writing outside it is a bad seed.
+    void setScreen(int x, int y, int screen);
+    int getScreen(int x, int y) const;
+
+    // Occupancy of the grid.
+    bool checkIfEmpty(int x, int y, int w = 1, int h = 1) const;
+    Room* getRoom(int x, int y, int w = 1, int h = 1, const std::vector<Room*>* list = nullptr) const;
+    Spot* getSpot(int x, int y) const;
+
+    // The area made for `id`; a fault in the program when none was.
+    Area& area(AreaId id) const;
+    // The areas' names in the order they were made, which is the order palettes are drawn in.
+    std::vector<AreaId> areaOrder() const;
+
+    Random& random;
+    std::vector<std::unique_ptr<Area>> areas;
+    std::vector<std::unique_ptr<Room>> rooms;
+    std::vector<std::unique_ptr<Spot>> spots;
+    std::array<std::uint8_t, size * size> screens{}; // row by row, as the image's world map
+
+    // Occupancy counts per grid cell, kept in step with the rooms' rectangles and the spots.
+    std::array<std::uint16_t, 1024> roomCover{};
+    std::array<std::uint16_t, 1024> spotCover{};
+    std::array<Spot*, 1024> firstSpotAt{};
+    std::array<std::uint32_t, 32> occupiedRows{}; // a row's cells with a room or a spot, as bits
+
+    void coverRect(int x, int y, int w, int h, int delta);
+    void updateOccupied(int cell);
 };
 
 } // namespace tessa

@@ -16,7 +16,7 @@
 #include <QTextOption>
 #include <iostream>
 
-#include "engine/Game.h"
+#include "run/Pipeline.h"
 #include "frontend/Console.h"
 #include "frontend/Placement.h"
 

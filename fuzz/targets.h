@@ -17,8 +17,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Game.h"
-#include "rom/Rom.h"
+#include "image/Ips.h"
+#include "image/OptionEdits.h"
+#include "spoiler/MapSpoiler.h"
+#include "run/Run.h"
+#include "image/AddressMarker.h"
 #include "settings/Settings.h"
 #include "support/SyntheticRom.h"
 
@@ -51,18 +54,18 @@ inline int fuzzIps(const std::uint8_t* data, std::size_t size) {
     const Settings settings;
     std::optional<Bytes> results[2];
     for (bool headered : {true, false}) {
-        Game game(settings, syntheticImage(headered));
-        game.patchLoader = [&](const std::string&) { return std::optional<Bytes>(patch); };
+        Run game(settings, syntheticImage(headered));
+        game.patches = [&](const std::string&) { return std::optional<Bytes>(patch); };
         try {
-            game.applyPatch("fuzz.ips");
+            applyPatch(game.image, "fuzz.ips", game.patches);
         } catch (const GenerationError&) {
             continue;
         }
         const std::size_t before = syntheticImage(headered).size();
-        expect(game.romData.size() >= before, "the patch shrank the image");
-        expect(game.romData.size() <= std::max<std::size_t>(before, 0xFFFFFF + 0xFFFF),
+        expect(game.image.bytes.size() >= before, "the patch shrank the image");
+        expect(game.image.bytes.size() <= std::max<std::size_t>(before, 0xFFFFFF + 0xFFFF),
                "the image grew past the furthest record");
-        results[headered ? 0 : 1] = std::move(game.romData);
+        results[headered ? 0 : 1] = std::move(game.image.bytes);
     }
     expect(results[0].has_value() == results[1].has_value(), "the patch applies to one image only");
     if (results[0])
@@ -129,7 +132,7 @@ inline int fuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
     (void)settings.getFlagString();
     (void)settings.getFullDestination();
     try {
-        Game game(settings, syntheticImage(true));
+        Run game(settings, syntheticImage(true));
         // The edits that read the options' values directly; each one alone, as any may refuse.
         const auto attempt = [](auto&& edit) {
             try {
@@ -137,10 +140,10 @@ inline int fuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
             } catch (const GenerationError&) {
             }
         };
-        attempt([&] { game.patchTitle(); });
-        attempt([&] { game.patchRecoveryMultiplier(); });
-        attempt([&] { game.patchDamageMultiplier(); });
-        attempt([&] { game.patchStartingHealth(); });
+        attempt([&] { patchTitle(game.image, game.settings.getFlagString(), game.settings.getConfigText("Random Seed")); });
+        attempt([&] { patchRecoveryMultiplier(game.image, multiplierOption(game.settings, "Recovery Multiplier")); });
+        attempt([&] { patchDamageMultiplier(game.image, multiplierOption(game.settings, "Damage Multiplier")); });
+        attempt([&] { patchStartingHealth(game.image); });
     } catch (const GenerationError&) {
     }
     return 0;
@@ -163,11 +166,11 @@ inline int fuzzRun(const std::uint8_t* data, std::size_t size) {
     settings.setFlagString(input.substr(0, cut));
     settings.setConfig("Random Seed", std::string(input.substr(std::min(cut + 1, input.size()))));
     try {
-        Game game(settings, syntheticImage(true));
-        game.patchLoader = shippedPatch;
-        game.generateAndPatch();
-        expect(game.romData.size() == syntheticImage(true).size(), "the run changed the image size");
-        const std::string svg = game.generateMapSpoilerText();
+        Run game(settings, syntheticImage(true));
+        game.patches = shippedPatch;
+        game.generate();
+        expect(game.image.bytes.size() == syntheticImage(true).size(), "the run changed the image size");
+        const std::string svg = drawMapSpoiler(game.world, game.settings.getConfigText("Spoiler Map"));
         expect(svg.starts_with("<svg") || svg.starts_with("<?xml"), "the spoiler map is no SVG");
     } catch (const GenerationError&) {
     }

@@ -12,6 +12,9 @@
 #include <system_error>
 #include <utility>
 
+#include "base/Files.h"
+#include "base/Text.h"
+
 namespace tessa {
 
 namespace fs = std::filesystem;
@@ -30,16 +33,16 @@ using Kind = ConfigBit::Kind;
 } // namespace
 
 const std::array<ConfigBit, 10> configBits{{
-    {"Randomize Palettes", Kind::Bit, 0, {}},
-    {"Game Boy Style Reset", Kind::Bit, 1, {}},
-    {"Minimalist Status Bar", Kind::Bit, 2, {}},
-    {"No Powerup Delay", Kind::Bit, 3, {}},
-    {"Ice Overrides Wave", Kind::Bit, 4, {}},
-    {"Map Complexity", Kind::Choice, 8, complexityChoices},
-    {"Starting Health", Kind::Choice, 11, healthChoices},
-    {"Recovery Multiplier", Kind::Choice, 13, multiplierChoices},
-    {"Damage Multiplier", Kind::Choice, 16, multiplierChoices},
-    {"Spoiler Map", Kind::Choice, 19, spoilerChoices},
+    {key::randomizePalettes, Kind::Bit, 0, {}},
+    {key::gameBoyStyleReset, Kind::Bit, 1, {}},
+    {key::minimalistStatusBar, Kind::Bit, 2, {}},
+    {key::noPowerupDelay, Kind::Bit, 3, {}},
+    {key::iceOverridesWave, Kind::Bit, 4, {}},
+    {key::mapComplexity, Kind::Choice, 8, complexityChoices},
+    {key::startingHealth, Kind::Choice, 11, healthChoices},
+    {key::recoveryMultiplier, Kind::Choice, 13, multiplierChoices},
+    {key::damageMultiplier, Kind::Choice, 16, multiplierChoices},
+    {key::spoilerMap, Kind::Choice, 19, spoilerChoices},
 }};
 
 namespace {
@@ -47,21 +50,21 @@ namespace {
 // Built on first use so that no other static initialiser can see it half-made.
 const Json& defaultConfig() {
     static const Json table = {
-        {"Original ROM", ""},
-        {"Random Seed", 0},
-        {"Destination", "Tessaquorbine_<SEED>_<FLAGS>.nes"},
-        {"Tessaquorbine Version", Settings::version},
-        {"Randomize Palettes", true},
-        {"Minimalist Status Bar", true},
-        {"No Powerup Delay", true},
-        {"Ice Overrides Wave", true},
-        {"Game Boy Style Reset", true},
-        {"Spoiler Map", "Everything"},
-        {"Map Complexity", "Normal"},
-        {"Damage Multiplier", "2x"},
-        {"Recovery Multiplier", "5x"},
-        {"Starting Health", "99"},
-        {"Emulator", ""},
+        {key::originalRom, ""},
+        {key::randomSeed, 0},
+        {key::destination, "Tessaquorbine_<SEED>_<FLAGS>.nes"},
+        {key::version, Settings::version},
+        {key::randomizePalettes, true},
+        {key::minimalistStatusBar, true},
+        {key::noPowerupDelay, true},
+        {key::iceOverridesWave, true},
+        {key::gameBoyStyleReset, true},
+        {key::spoilerMap, "Everything"},
+        {key::mapComplexity, "Normal"},
+        {key::damageMultiplier, "2x"},
+        {key::recoveryMultiplier, "5x"},
+        {key::startingHealth, "99"},
+        {key::emulator, ""},
     };
     return table;
 }
@@ -95,48 +98,6 @@ bool countsAsSet(const Json& value) {
     default: // null, discarded
         return false;
     }
-}
-
-// Reads one UTF-8 sequence at `pos` and moves past it. Gives nothing for a byte that does not start
-// a well-formed sequence (overlong forms, encoded surrogates and values past U+10FFFF included),
-// moving past that one byte only.
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
-    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byteAt(pos);
-    std::size_t length = 0;
-    char32_t cp = 0;
-    char32_t smallest = 0;
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, smallest = 0x10000;
-    } else {
-        ++pos;
-        return std::nullopt;
-    }
-    if (pos + length > text.size()) {
-        ++pos;
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byteAt(pos + i);
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return std::nullopt;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return std::nullopt;
-    }
-    pos += length;
-    return cp;
 }
 
 // The code points of a text. A byte that is not valid UTF-8 stands for the code point of the same
@@ -202,7 +163,7 @@ void appendString(std::string& out, std::string_view text) {
 // A real in the shortest digits that read back to the same value, laid out as the settings file
 // always had them: plain notation with at least one decimal ("1.0", "0.0001") for exponents -4 to
 // 15, otherwise "1.5e+16" / "1e-05".
-std::string realText(double value) {
+std::string jsonNumberText(double value) {
     if (!std::isfinite(value)) return "null"; // JSON has no form for these
     char buffer[64];
     const auto [end, ec] =
@@ -275,7 +236,7 @@ void appendJson(std::string& out, const Json& value) {
         out += std::to_string(value.get<std::uint64_t>());
         break;
     case Json::value_t::number_float:
-        out += realText(value.get<double>());
+        out += jsonNumberText(value.get<double>());
         break;
     default: // null; binary and discarded never come from a file or the window
         out += "null";
@@ -299,26 +260,6 @@ std::optional<Json> loadJson(const fs::path& path) {
     Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return std::nullopt;
     return value;
-}
-
-// White space as str.strip() of the original program saw it: ASCII controls 0x09-0x0D and
-// 0x1C-0x1F, space, and the Unicode space and separator characters.
-constexpr std::array<std::pair<char32_t, char32_t>, 10> whiteSpaceRanges{{
-    {0x09, 0x0D},
-    {0x1C, 0x20},
-    {0x85, 0x85},
-    {0xA0, 0xA0},
-    {0x1680, 0x1680},
-    {0x2000, 0x200A},
-    {0x2028, 0x2029},
-    {0x202F, 0x202F},
-    {0x205F, 0x205F},
-    {0x3000, 0x3000},
-}};
-
-bool isWhiteSpace(char32_t c) {
-    return std::any_of(whiteSpaceRanges.begin(), whiteSpaceRanges.end(),
-                       [c](const auto& range) { return c >= range.first && c <= range.second; });
 }
 
 void replaceAll(std::string& text, std::string_view tag, std::string_view replacement) {
@@ -368,26 +309,11 @@ void Settings::loadConfig(const fs::path& file, const MessageSink& print, const 
 }
 
 void Settings::saveConfig(const fs::path& file) const {
-    const std::string text = serialize();
-    // Written beside the target and renamed over it, so the old file stays whole until the new
-    // one is complete.
-    fs::path temp = file;
-    temp += "." + std::to_string(generateSeed()) + ".tmp";
-    const auto fail = [&](const std::string& reason) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw std::runtime_error("Could not save the settings to " + file.string() + ": " + reason);
-    };
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) fail("cannot create " + temp.filename().string());
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (!out) fail("cannot write " + temp.filename().string());
+    try {
+        writeFileAtomically(file, serialize());
+    } catch (const std::system_error& e) {
+        throw std::runtime_error("Could not save the settings to " + file.string() + ": " + e.code().message());
     }
-    std::error_code error;
-    fs::rename(temp, file, error);
-    if (error) fail(error.message());
 }
 
 std::string Settings::serialize() const {
@@ -480,8 +406,8 @@ void Settings::revertConfigToDefault(const fs::path& workDir) {
             break;
         }
     }
-    config_["Original ROM"] = rom;
-    config_["Random Seed"] = generateSeed();
+    config_[key::originalRom] = rom;
+    config_[key::randomSeed] = generateSeed();
 }
 
 std::string Settings::encodeFlagString(std::uint64_t value) {
@@ -558,13 +484,13 @@ void Settings::resetFlags() {
 
 std::string Settings::parseFilenameTags(std::string text) const {
     // The seed goes in first, so a "<FLAGS>" inside the seed text is filled in as well.
-    replaceAll(text, "<SEED>", getConfigText("Random Seed"));
+    replaceAll(text, "<SEED>", getConfigText(key::randomSeed));
     replaceAll(text, "<FLAGS>", getFlagString());
     return text;
 }
 
 std::string Settings::getFullDestination() const {
-    return parseFilenameTags(getConfigText("Destination"));
+    return parseFilenameTags(getConfigText(key::destination));
 }
 
 } // namespace tessa

@@ -9,7 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/GenerationError.h"
+#include "base/Errors.h"
+#include "base/MessageSink.h"
+#include "base/Version.h"
+#include "settings/Keys.h"
 
 namespace tessa {
 
@@ -34,7 +37,7 @@ class Settings {
 public:
     using Json = nlohmann::ordered_json;
 
-    static constexpr std::string_view version = "v07b";
+    static constexpr std::string_view version = programVersion;
     static std::string getVersion() { return std::string(version); }
 
     Settings(); // the defaults table as it stands (seed 0, no image), without probing

@@ -1,23 +1,12 @@
-// The spoiler map: the generated world drawn as SVG in grid units, scaled to 20 pixels a screen.
-#include <algorithm>
-#include <string>
-#include <string_view>
+#include "spoiler/MapSpoiler.h"
 
-#include "engine/Game.h"
+#include <algorithm>
+
 #include "spoiler/Exeml.h"
 
 namespace tessa {
 
 namespace {
-
-struct AreaColor {
-    std::string_view area;
-    std::string_view color;
-};
-constexpr AreaColor areaColors[] = {
-    {"Brinstar", "blue"},  {"Norfair", "purple"}, {"Kraid", "green"},
-    {"Ridley", "#E04060"}, {"Tourian", "gray"},
-};
 
 constexpr std::string_view backgroundColor = "#002007";
 constexpr std::string_view gridColor = "#003010";
@@ -54,7 +43,7 @@ void drawRoom(Svege& svg, const Room& room) {
         else
             height -= 1;
     }
-    svg.rect(x, y, width, height).stroke(markColor, markStrokeWidth).fill(room.getColor());
+    svg.rect(x, y, width, height).stroke(markColor, markStrokeWidth).fill(areaColor(room.area->id));
 
     if (room.special == Special::Boss) svg.image(picture(room.area->name), room.x, room.y, 1, 1);
 
@@ -68,7 +57,7 @@ void drawRoom(Svege& svg, const Room& room) {
         attributes.emplace_back("x2", doorX);
         attributes.emplace_back("y1", std::max(room.y, other->y) + 0.25);
         attributes.emplace_back("y2", std::min(room.y + room.height, other->y + other->height) - 0.25);
-        attributes.emplace_back("stroke", room.getColor());
+        attributes.emplace_back("stroke", areaColor(room.area->id));
         attributes.emplace_back("stroke-width", doorStrokeWidth);
     }
 }
@@ -76,7 +65,7 @@ void drawRoom(Svege& svg, const Room& room) {
 void drawSpot(Svege& svg, const Spot& spot, std::string_view powerupStyle) {
     switch (spot.spotCategory()) {
     case SpotCategory::Start:
-        if (spot.area->name != "Brinstar") return;
+        if (spot.area->id != AreaId::Brinstar) return;
         svg.circle(0.5, 0.5, 0.25).stroke(markColor).fill(startColor).offset(spot.x, spot.y);
         return;
     case SpotCategory::Powerup:
@@ -109,13 +98,18 @@ void drawSpot(Svege& svg, const Spot& spot, std::string_view powerupStyle) {
 
 } // namespace
 
-std::string_view Room::getColor() const {
-    for (const auto& entry : areaColors)
-        if (entry.area == area->name) return entry.color;
-    throw GenerationError("No map colour for area " + std::string(area->name));
+std::string_view areaColor(AreaId area) {
+    switch (area) {
+    case AreaId::Brinstar: return "blue";
+    case AreaId::Norfair: return "purple";
+    case AreaId::Kraid: return "green";
+    case AreaId::Ridley: return "#E04060";
+    case AreaId::Tourian: return "gray";
+    }
+    return "gray";
 }
 
-std::string Game::generateMapSpoilerText() const {
+std::string drawMapSpoiler(const World& world, std::string_view powerupStyle) {
     auto svg = Svege::newSVG(gridSize, gridSize);
     svg->rect(0, 0, gridSize, gridSize).fill(backgroundColor);
     for (int y = 1; y < gridSize; ++y)
@@ -123,20 +117,14 @@ std::string Game::generateMapSpoilerText() const {
     for (int x = 1; x < gridSize; ++x)
         svg->line(x, 0, x, gridSize).stroke(gridColor, gridStrokeWidth);
 
-    for (const auto& room : rooms)
+    for (const auto& room : world.rooms)
         drawRoom(*svg, *room);
 
-    const std::string powerupStyle = settings.getConfigText("Spoiler Map");
-    for (const auto& spot : spots)
+    for (const auto& spot : world.spots)
         drawSpot(*svg, *spot, powerupStyle);
 
     svg->scale(pixelsPerScreen);
     return svg->stringify();
-}
-
-void Game::generateMapSpoiler(const std::filesystem::path& file) {
-    saveText(file, generateMapSpoilerText());
-    print("Generated Spoiler Map in " + file.string());
 }
 
 } // namespace tessa

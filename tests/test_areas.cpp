@@ -15,8 +15,15 @@ constexpr PowerupSet Ice = bit(Powerup::IceBeam);
 constexpr PowerupSet HJB = bit(Powerup::HighJumpBoots);
 constexpr PowerupSet everyPowerup = (1u << powerupCount) - 1;
 
+// The catalogue's area of a name, so that the rows below read as the catalogue does.
+const AreaDef& areaNamed(std::string_view name) {
+    for (const AreaDef& def : areaDefs())
+        if (def.name == name) return def;
+    throw std::logic_error("no area " + std::string(name));
+}
+
 const ScreenDef& screenOf(std::string_view area, int number) {
-    const ScreenDef* sd = getAreaDef(area).screen(number);
+    const ScreenDef* sd = areaNamed(area).screen(number);
     if (!sd) throw std::logic_error(std::string(area) + " has no screen " + std::to_string(number));
     return *sd;
 }
@@ -30,15 +37,14 @@ TEST(Areas, AreasInOrderWithTheirSettings) {
         bool doubleDoors;
         int itemSpace;
         bool chozoStatue, elevatorStart;
-        std::optional<int> roomPowerupCap;
         std::size_t screenCount;
     };
     const Expected expected[] = {
-        {"Brinstar", 8, true, 107, true, false, std::nullopt, 45},
-        {"Kraid", 11, true, 74, false, true, std::nullopt, 34},
-        {"Norfair", 7, false, 210, true, true, 2, 45},
-        {"Ridley", 5, false, 44, false, true, std::nullopt, 37},
-        {"Tourian", 0, false, 0, false, true, std::nullopt, 20},
+        {"Brinstar", 8, true, 107, true, false, 45},
+        {"Kraid", 11, true, 74, false, true, 34},
+        {"Norfair", 7, false, 210, true, true, 45},
+        {"Ridley", 5, false, 44, false, true, 37},
+        {"Tourian", 0, false, 0, false, true, 20},
     };
     const auto& defs = areaDefs();
     ASSERT_EQ(defs.size(), std::size(expected));
@@ -47,17 +53,16 @@ TEST(Areas, AreasInOrderWithTheirSettings) {
         const Expected& e = expected[i];
         SCOPED_TRACE(std::string(e.name));
         EXPECT_EQ(a.name, e.name);
-        EXPECT_EQ(&getAreaDef(e.name), &a);
+        EXPECT_EQ(areaName(a.id), e.name);
+        EXPECT_EQ(&getAreaDef(a.id), &a);
         EXPECT_EQ(a.defaultScreen, e.defaultScreen);
         EXPECT_EQ(a.doubleDoors, e.doubleDoors);
         EXPECT_EQ(a.itemSpace, e.itemSpace);
         EXPECT_EQ(a.chozoStatue, e.chozoStatue);
         EXPECT_EQ(a.elevatorStart, e.elevatorStart);
-        EXPECT_EQ(a.roomPowerupCap, e.roomPowerupCap);
         EXPECT_EQ(a.screens.size(), e.screenCount);
         EXPECT_NE(a.screen(a.defaultScreen), nullptr);
     }
-    EXPECT_THROW(getAreaDef("Crateria"), std::logic_error);
 }
 
 TEST(Areas, ScreensAscendAndLookupFindsExactlyThem) {
@@ -75,10 +80,10 @@ TEST(Areas, ScreensAscendAndLookupFindsExactlyThem) {
         EXPECT_EQ(found, a.screens.size());
     }
     // Screen 1 exists in no area; Ridley has no 0, 4 or 6.
-    EXPECT_EQ(getAreaDef("Brinstar").screen(1), nullptr);
-    EXPECT_EQ(getAreaDef("Ridley").screen(0), nullptr);
-    EXPECT_EQ(getAreaDef("Ridley").screen(4), nullptr);
-    EXPECT_EQ(getAreaDef("Ridley").screen(6), nullptr);
+    EXPECT_EQ(areaNamed("Brinstar").screen(1), nullptr);
+    EXPECT_EQ(areaNamed("Ridley").screen(0), nullptr);
+    EXPECT_EQ(areaNamed("Ridley").screen(4), nullptr);
+    EXPECT_EQ(areaNamed("Ridley").screen(6), nullptr);
 }
 
 TEST(Areas, IndexRejectsScreensOutOfOrder) {
@@ -96,7 +101,7 @@ TEST(Areas, ScreensWithoutScrollAreExactlyTheListedOnes) {
     };
     for (const auto& [name, numbers] : expected) {
         std::vector<int> actual;
-        for (const ScreenDef& sd : getAreaDef(name).screens)
+        for (const ScreenDef& sd : areaNamed(name).screens)
             if (!sd.horizontal && !sd.vertical) actual.push_back(sd.number);
         EXPECT_EQ(actual, numbers) << name;
     }
@@ -175,8 +180,7 @@ TEST(Areas, TrickyRowsOfBrinstar) {
 TEST(Areas, TrickyRowsOfKraid) {
     const ScreenDef& s4 = screenOf("Kraid", 4);
     EXPECT_TRUE(s4.missileDoor);
-    EXPECT_EQ(s4.reachWith, ReqList{Ice});
-    EXPECT_FALSE(reqCheck(0, s4.reachWith));
+    EXPECT_TRUE(s4.neverChosen) << "it needs Ice Beam to reach, which the walk never tracks";
 
     const ScreenDef& s5 = screenOf("Kraid", 5);
     EXPECT_EQ(s5.neverFollow, (std::vector<int>{5, 8, 10}));
@@ -267,7 +271,7 @@ TEST(Areas, TrickyRowsOfRidleyAndTourian) {
 
 TEST(Areas, KeysThatOnlyAFewScreensCarry) {
     // Counted over the whole catalogue, these catch a row that lost or gained a key.
-    int starts = 0, powerups = 0, missileDoors = 0, elevatorStarts = 0, rarities = 0, doorA = 0;
+    int starts = 0, powerups = 0, missileDoors = 0, elevatorStarts = 0, rarities = 0, doorA = 0, neverChosen = 0;
     for (const AreaDef& a : areaDefs())
         for (const ScreenDef& sd : a.screens) {
             starts += sd.start.has_value();
@@ -276,9 +280,10 @@ TEST(Areas, KeysThatOnlyAFewScreensCarry) {
             elevatorStarts += sd.elevatorStart;
             rarities += sd.rarity.has_value();
             doorA += (sd.left == Side::DoorA) + (sd.right == Side::DoorA);
-            EXPECT_FALSE(sd.maxLength);
+            neverChosen += sd.neverChosen;
         }
     EXPECT_EQ(starts, 9);
+    EXPECT_EQ(neverChosen, 1);
     EXPECT_EQ(powerups, 12);
     EXPECT_EQ(missileDoors, 16);
     EXPECT_EQ(elevatorStarts, 3);

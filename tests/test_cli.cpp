@@ -6,7 +6,7 @@
 #include <regex>
 #include <sys/wait.h>
 
-#include "engine/RunChecks.h"
+#include "run/RunChecks.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -28,7 +28,7 @@ Result runCli(const std::string& args) {
 
 struct CliFixture : ::testing::Test {
     tessa::testing::TempWorkDir dir;
-    void SetUp() override { saveBin("rom.nes", tessa::testing::makeSyntheticRom(true)); }
+    void SetUp() override { writeFileAtomically("rom.nes", tessa::testing::makeSyntheticRom(true)); }
 };
 
 } // namespace
@@ -60,7 +60,7 @@ TEST_F(CliFixture, SingleRunWritesImageMapAndOneLogLine) {
 }
 
 TEST_F(CliFixture, HeaderlessImageGivesTheHeaderedOutputWithoutItsHeader) {
-    saveBin("plain.nes", tessa::testing::makeSyntheticRom(false));
+    writeFileAtomically("plain.nes", tessa::testing::makeSyntheticRom(false));
     ASSERT_EQ(runCli("--rom rom.nes --seed 1 --out a.nes").exitCode, 0);
     ASSERT_EQ(runCli("--rom plain.nes --seed 1 --out b.nes").exitCode, 0);
     const Bytes a = *loadBin("a.nes"), b = *loadBin("b.nes");
@@ -72,7 +72,7 @@ TEST_F(CliFixture, FailuresWriteNothingAndSayWhy) {
         std::string args, message;
         int exitCode;
     };
-    saveBin("short.nes", Bytes(1000, 0));
+    writeFileAtomically("short.nes", Bytes(1000, 0));
     const Case cases[] = {
         {"--rom missing.nes --seed 1 --out o.nes", "Original Metroid ROM could not be read!\n", 1},
         {"--rom short.nes --seed 1 --out o.nes", "Original Metroid ROM is too short: 1000 bytes\n", 1},

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Game.h"
+#include "image/Ips.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 namespace tessa {
@@ -47,9 +48,9 @@ class Ips : public ::testing::Test {
     // Applies `patch` as "Test.ips" to `image` and returns the image afterwards.
     Bytes applied(const Bytes& patch, Bytes image) {
         writePatch("Test.ips", patch);
-        Game game(settings, std::move(image));
-        game.applyPatch("Test.ips");
-        return game.romData;
+        tessa::Run game(settings, std::move(image));
+        applyPatch(game.image, "Test.ips", game.patches);
+        return game.image.bytes;
     }
 
     testing::TempWorkDir dir;
@@ -59,8 +60,8 @@ class Ips : public ::testing::Test {
 TEST_F(Ips, ShippedFilesAreValidPatches) {
     for (const char* name : {"Minimalist Status Bar.ips", "Minimalist Status CHR.ips", "No Powerup Delay.ips",
                              "Ice Overrides Wave.ips", "Game Boy Style Reset.ips"}) {
-        Game game(settings, testing::makeSyntheticRom(false));
-        EXPECT_NO_THROW(game.applyPatch(name)) << name;
+        tessa::Run game(settings, testing::makeSyntheticRom(false));
+        EXPECT_NO_THROW(applyPatch(game.image, name, game.patches)) << name;
     }
 }
 
@@ -146,9 +147,9 @@ TEST_F(Ips, BadFilesAreRefused) {
     for (const Case& c : cases) {
         std::filesystem::remove("data/patches/Test.ips");
         if (c.file) writePatch("Test.ips", *c.file);
-        Game game(settings, testing::makeSyntheticRom(false));
+        tessa::Run game(settings, testing::makeSyntheticRom(false));
         try {
-            game.applyPatch("Test.ips");
+            applyPatch(game.image, "Test.ips", game.patches);
             ADD_FAILURE() << c.what << ": no failure";
         } catch (const GenerationError& e) {
             EXPECT_EQ(e.what(), c.message) << c.what;

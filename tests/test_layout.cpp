@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Game.h"
+#include "engine/Layout.h"
+#include "run/Run.h"
 #include "engine/ShaftCrawl.h"
 #include "support/SyntheticRom.h"
 
@@ -9,12 +10,12 @@ using namespace tessa;
 namespace {
 struct LayoutFixture : ::testing::Test {
     Settings settings;
-    Game game{settings, tessa::testing::makeSyntheticRom(false)};
+    tessa::Run game{settings, tessa::testing::makeSyntheticRom(false)};
 };
 } // namespace
 
 TEST_F(LayoutFixture, CrawlDrawsOnlyAsFarAsItsConsumerAsks) {
-    Area& kraid = Area::make(game, "Kraid"); // no double doors
+    Area& kraid = Area::make(game.world, AreaId::Kraid); // no double doors
     Shaft& shaft = Shaft::make(kraid, 10, 5, 4);  // inner rows 6 and 7
     Tunnel& door = Tunnel::make(kraid, 11, 6, 1); // a door on row 6: that row is skipped
     shaft.linkRoom(door);
@@ -43,7 +44,7 @@ TEST_F(LayoutFixture, CrawlDrawsOnlyAsFarAsItsConsumerAsks) {
 }
 
 TEST_F(LayoutFixture, CrawlShufflesRowsEvenForDistancesNobodyUses) {
-    Area& brinstar = Area::make(game, "Brinstar");
+    Area& brinstar = Area::make(game.world, AreaId::Brinstar);
     Shaft& shaft = Shaft::make(brinstar, 0, 0, 5); // negative distances run off the grid
     game.random.seedText("edge");
     Random probe;
@@ -61,26 +62,26 @@ TEST_F(LayoutFixture, CrawlShufflesRowsEvenForDistancesNobodyUses) {
 }
 
 TEST_F(LayoutFixture, NearestShaftPrefersTheEarlierOnATie) {
-    Area& brinstar = Area::make(game, "Brinstar");
+    Area& brinstar = Area::make(game.world, AreaId::Brinstar);
     Shaft& left = Shaft::make(brinstar, 12, 0, 4);
     Shaft::make(brinstar, 20, 0, 4);
-    EXPECT_EQ(brinstar.getNearestShaft(16), &left);
-    EXPECT_EQ(brinstar.getNearestShaft(-8), nullptr) << "20 columns away is never chosen";
+    EXPECT_EQ(getNearestShaft(brinstar, 16), &left);
+    EXPECT_EQ(getNearestShaft(brinstar, -8), nullptr) << "20 columns away is never chosen";
 }
 
 TEST_F(LayoutFixture, TruncationKeepsEveryDoorRow) {
-    Area& norfair = Area::make(game, "Norfair");
+    Area& norfair = Area::make(game.world, AreaId::Norfair);
     Shaft& doorOnThird = Shaft::make(norfair, 2, 2, 8);
     Tunnel::make(norfair, 3, 4, 2).linkRoom(doorOnThird);
     Shaft& noDoor = Shaft::make(norfair, 8, 2, 8);
     Shaft& secondRowOnly = Shaft::make(norfair, 12, 2, 8);
     Tunnel::make(norfair, 13, 3, 2).linkRoom(secondRowOnly);
     Shaft& shortOne = Shaft::make(norfair, 20, 2, 2);
-    norfair.truncateShafts();
+    truncateShafts(norfair);
     EXPECT_EQ(doorOnThird.length, 4) << "ends one row below its lowest door";
     EXPECT_EQ(doorOnThird.height, 4);
     EXPECT_EQ(noDoor.length, 3);
     EXPECT_EQ(secondRowOnly.length, 3);
     EXPECT_EQ(shortOne.length, 2) << "never grows";
-    EXPECT_TRUE(game.checkIfEmpty(2, 6, 1, 4));
+    EXPECT_TRUE(game.world.checkIfEmpty(2, 6, 1, 4));
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Game.h"
+#include "spoiler/MapSpoiler.h"
+#include "run/Pipeline.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -37,18 +39,17 @@ class MapSpoiler : public ::testing::Test {
   protected:
     void SetUp() override { settings.setConfig("Spoiler Map", "Everything"); }
 
-    Game& makeWorld(bool withEmptyPowerupSpot = false) {
-        game = std::make_unique<Game>(settings, tessa::testing::makeSyntheticRom(),
-                                      [this](const std::string& m) { printed.push_back(m); });
-        Area& brinstar = Area::make(*game, "Brinstar");
+    tessa::Run& makeWorld(bool withEmptyPowerupSpot = false) {
+        game = std::make_unique<tessa::Run>(settings, tessa::testing::makeSyntheticRom());
+        Area& brinstar = Area::make(game->world, AreaId::Brinstar);
         defaultScreen = brinstar.areaDef->defaultScreen;
         const int plain = (defaultScreen + 1) % 256;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                game->setScreen(x, y, plain);
+                game->world.setScreen(x, y, plain);
 
         Shaft& shaft = Shaft::make(brinstar, 5, 2, 6);
-        game->setScreen(5, 2, defaultScreen);
+        game->world.setScreen(5, 2, defaultScreen);
         Tunnel& tunnel = Tunnel::make(brinstar, 6, 4, 3);
         shaft.linkRoom(tunnel);
         StartingSpot::make(Tunnel::make(brinstar, 2, 4, 2), 1);
@@ -61,12 +62,11 @@ class MapSpoiler : public ::testing::Test {
 
     std::vector<std::string> draw(const std::string& powerupStyle) {
         settings.setConfig("Spoiler Map", powerupStyle);
-        return splitLines(game->generateMapSpoilerText());
+        return splitLines(drawMapSpoiler(game->world, game->settings.getConfigText("Spoiler Map")));
     }
 
     Settings settings;
-    std::unique_ptr<Game> game;
-    std::vector<std::string> printed;
+    std::unique_ptr<tessa::Run> game;
     int defaultScreen = 0;
 };
 
@@ -105,7 +105,7 @@ TEST_F(MapSpoiler, DrawsTheTypicalLines) {
 
 TEST_F(MapSpoiler, StartsWithBackgroundAndGridEndsWithClosingTag) {
     makeWorld();
-    const std::string text = game->generateMapSpoilerText();
+    const std::string text = drawMapSpoiler(game->world, game->settings.getConfigText("Spoiler Map"));
     const auto lines = splitLines(text);
     ASSERT_GT(lines.size(), 64u);
     EXPECT_EQ(lines[0], R"(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="640">)");
@@ -139,25 +139,25 @@ TEST_F(MapSpoiler, PowerupMarksFollowTheSetting) {
 TEST_F(MapSpoiler, PowerupSpotWithoutPowerupDrawsNothing) {
     for (const char* style : {"Everything", "Powerup Placeholders", "Basic Outline"}) {
         makeWorld(false);
-        Tunnel::make(*game->areas.front(), 20, 20, 1); // the same rooms as below, without the spot
+        Tunnel::make(*game->world.areas.front(), 20, 20, 1); // the same rooms as below, without the spot
         settings.setConfig("Spoiler Map", style);
-        const std::string without = game->generateMapSpoilerText();
+        const std::string without = drawMapSpoiler(game->world, game->settings.getConfigText("Spoiler Map"));
         makeWorld(true);
-        EXPECT_EQ(game->generateMapSpoilerText(), without) << style;
+        EXPECT_EQ(drawMapSpoiler(game->world, game->settings.getConfigText("Spoiler Map")), without) << style;
     }
 }
 
 TEST_F(MapSpoiler, DefaultScreenEndsAreTrimmedAndBossPictureStaysOnFirstCell) {
-    Game& g = makeWorld();
-    Area& kraid = Area::make(g, "Kraid");
+    tessa::Run& g = makeWorld();
+    Area& kraid = Area::make(g.world, AreaId::Kraid);
     const int kraidDefault = kraid.areaDef->defaultScreen;
     Tunnel::make(kraid, 12, 10, 1);
-    g.setScreen(12, 10, kraidDefault);
+    g.world.setScreen(12, 10, kraidDefault);
     Shaft::make(kraid, 14, 10, 1);
-    g.setScreen(14, 10, kraidDefault);
+    g.world.setScreen(14, 10, kraidDefault);
     Tunnel& boss = Tunnel::make(kraid, 16, 12, 3);
     boss.special = Special::Boss;
-    g.setScreen(16, 12, kraidDefault);
+    g.world.setScreen(16, 12, kraidDefault);
 
     const auto lines = draw("Everything");
     const char* expected[] = {
@@ -172,24 +172,32 @@ TEST_F(MapSpoiler, DefaultScreenEndsAreTrimmedAndBossPictureStaysOnFirstCell) {
 }
 
 TEST_F(MapSpoiler, StartCircleAtTheOrigin) {
-    game = std::make_unique<Game>(settings, tessa::testing::makeSyntheticRom());
-    Area& brinstar = Area::make(*game, "Brinstar");
-    game->setScreen(0, 0, (brinstar.areaDef->defaultScreen + 1) % 256);
+    game = std::make_unique<tessa::Run>(settings, tessa::testing::makeSyntheticRom());
+    Area& brinstar = Area::make(game->world, AreaId::Brinstar);
+    game->world.setScreen(0, 0, (brinstar.areaDef->defaultScreen + 1) % 256);
     StartingSpot::make(Tunnel::make(brinstar, 0, 0, 1), 0);
     EXPECT_EQ(
         countOf(draw("Everything"), R"(<circle cx="10.0" cy="10.0" r="5.0" stroke="white" fill="yellow" />)"),
         1);
 }
 
-TEST_F(MapSpoiler, WritesAndReplacesTheFile) {
-    tessa::testing::TempWorkDir dir(false);
-    saveText("Map.svg", "old");
-    Game& g = makeWorld();
-    g.generateMapSpoiler();
+TEST(MapSpoilerFile, ASingleRunReplacesTheFileWithItsWorldAndSaysSo) {
+    tessa::testing::TempWorkDir dir;
+    writeFileAtomically("rom.nes", tessa::testing::makeSyntheticRom(true));
+    writeFileAtomically("Map.svg", "old");
+    Settings settings;
+    settings.setConfig("Original ROM", "rom.nes");
+    settings.setConfig("Random Seed", "1");
+    std::vector<std::string> printed;
+    randomize(settings, [&](const std::string& m) { printed.push_back(m); });
+
+    tessa::Run same(settings, tessa::testing::makeSyntheticRom(true));
+    same.generate();
     const std::string written = tessa::testing::readText("Map.svg");
-    EXPECT_EQ(written, g.generateMapSpoilerText());
+    EXPECT_EQ(written, drawMapSpoiler(same.world, "Everything"));
     EXPECT_EQ(written.find('\r'), std::string::npos);
-    EXPECT_EQ(printed, std::vector<std::string>{"Generated Spoiler Map in Map.svg"});
+    ASSERT_EQ(printed.size(), 3u);
+    EXPECT_EQ(printed[0], "Generated Spoiler Map in Map.svg") << "the map is reported before the success";
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "rom/Rom.h"
+#include "image/AddressMarker.h"
 #include "support/SyntheticRom.h"
 
 namespace {
@@ -130,7 +130,7 @@ const WrittenRange writtenRanges[] = {
 
 TEST(OptionPatchFiles, StayClearOfEverythingTheRandomizerWrites) {
     // Every named address is accounted for, so a new one cannot slip past this test.
-    for (const auto& address : tessa::romAddresses) {
+    for (const auto& address : tessa::addressTable) {
         bool listed = false;
         for (const auto& range : writtenRanges)
             listed = listed || address.name == range.name;
@@ -139,7 +139,7 @@ TEST(OptionPatchFiles, StayClearOfEverythingTheRandomizerWrites) {
     for (const char* file : patchFiles)
         for (const Record& r : readIps(file))
             for (const auto& range : writtenRanges) {
-                long from = tessa::getRomAddress(range.name) + range.from + 16;
+                long from = addressOffset(*tessa::addressNamed(range.name)) + range.from + 16;
                 long to = from + range.length;
                 EXPECT_TRUE(r.end() <= from || to <= r.offset)
                     << file << " at " << r.offset << " touches " << range.name;

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Game.h"
-#include "rom/Palettes.h"
+#include "image/OptionEdits.h"
+#include "run/Run.h"
+#include "image/Palettes.h"
 #include "support/SyntheticRom.h"
 
 namespace tessa {
@@ -25,18 +26,18 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 class Patches : public ::testing::Test {
   protected:
     // A headerless synthetic image with `untouched` around the title fields, so stray writes show.
-    std::unique_ptr<Game> makeGame() {
+    std::unique_ptr<tessa::Run> makeGame() {
         Bytes image = testing::makeSyntheticRom(false);
         std::fill_n(image.begin() + at("Title Mountains") - 16, 64, untouched);
         std::fill_n(image.begin() + at("Title Strings") - 16, 80, untouched);
-        return std::make_unique<Game>(settings, std::move(image));
+        return std::make_unique<tessa::Run>(settings, std::move(image));
     }
     static std::size_t at(std::string_view name, int offset = 0) {
-        return static_cast<std::size_t>(getRomAddress(name) + offset);
+        return static_cast<std::size_t>(addressOffset(*addressNamed(name)) + offset);
     }
-    static Bytes slice(const Game& game, std::size_t from, std::size_t count) {
-        return Bytes(game.romData.begin() + static_cast<long>(from),
-                     game.romData.begin() + static_cast<long>(from + count));
+    static Bytes slice(const tessa::Run& game, std::size_t from, std::size_t count) {
+        return Bytes(game.image.bytes.begin() + static_cast<long>(from),
+                     game.image.bytes.begin() + static_cast<long>(from + count));
     }
 
     testing::TempWorkDir dir;
@@ -47,7 +48,7 @@ TEST_F(Patches, TitleShowsFlagsAndVersion) {
     settings.setFlagString("-");
     ASSERT_EQ(settings.getFlagString(), "-");
     auto game = makeGame();
-    game->patchTitle();
+    patchTitle(game->image, game->settings.getFlagString(), game->settings.getConfigText("Random Seed"));
 
     std::size_t flags = at("Title Mountains", 11);
     EXPECT_EQ(slice(*game, flags - 1, 17),
@@ -82,7 +83,7 @@ TEST_F(Patches, TitleShowsSeedRightAligned) {
     for (const Case& c : cases) {
         settings.setConfig("Random Seed", c.seed);
         auto game = makeGame();
-        game->patchTitle();
+        patchTitle(game->image, game->settings.getFlagString(), game->settings.getConfigText("Random Seed"));
         std::size_t strings = at("Title Strings");
         EXPECT_EQ(slice(*game, strings - 1, 22),
                   cat({{untouched, 0x22, 0xA8, 0x0F}, c.field, {0x22, 0x07, 0x18}}))
@@ -94,7 +95,7 @@ TEST_F(Patches, SeedTheTitleCannotShowStopsTheRun) {
     settings.setConfig("Random Seed", "12\u20ac");
     auto game = makeGame();
     try {
-        game->patchTitle();
+        patchTitle(game->image, game->settings.getFlagString(), game->settings.getConfigText("Random Seed"));
         ADD_FAILURE() << "no failure";
     } catch (const GenerationError& e) {
         EXPECT_NE(std::string(e.what()).find("\u20ac"), std::string::npos) << e.what();
@@ -119,15 +120,15 @@ TEST_F(Patches, RecoveryMultiplier) {
     for (const Case& c : cases) {
         settings.setConfig("Recovery Multiplier", c.multiplier);
         auto game = makeGame();
-        game->romData[at("Small Energy Pickup", 1)] = untouched;
-        game->romData[at("Small Energy Pickup", 2)] = c.smallUnits;
-        game->romData[at("Large Energy Pickup")] = c.large;
-        game->romData[at("Large Energy Pickup", 4)] = untouched;
-        game->patchRecoveryMultiplier();
+        game->image.bytes[at("Small Energy Pickup", 1)] = untouched;
+        game->image.bytes[at("Small Energy Pickup", 2)] = c.smallUnits;
+        game->image.bytes[at("Large Energy Pickup")] = c.large;
+        game->image.bytes[at("Large Energy Pickup", 4)] = untouched;
+        patchRecoveryMultiplier(game->image, multiplierOption(game->settings, "Recovery Multiplier"));
         EXPECT_EQ(slice(*game, at("Small Energy Pickup"), 3), (Bytes{c.tens, untouched, c.units}))
             << c.multiplier;
-        EXPECT_EQ(game->romData[at("Large Energy Pickup")], c.largeAfter) << c.multiplier;
-        EXPECT_EQ(game->romData[at("Large Energy Pickup", 4)], c.patchedBranch ? 0xEA : untouched)
+        EXPECT_EQ(game->image.bytes[at("Large Energy Pickup")], c.largeAfter) << c.multiplier;
+        EXPECT_EQ(game->image.bytes[at("Large Energy Pickup", 4)], c.patchedBranch ? 0xEA : untouched)
             << c.multiplier << " " << int(c.large);
     }
 }
@@ -148,16 +149,16 @@ TEST_F(Patches, DamageMultiplier) {
         settings.setConfig("Damage Multiplier", c.multiplier);
         auto game = makeGame();
         auto put = [&](std::string_view name, int value) {
-            game->romData[at(name)] = std::uint8_t(value);
-            game->romData[at(name, 1)] = std::uint8_t(value >> 8);
+            game->image.bytes[at(name)] = std::uint8_t(value);
+            game->image.bytes[at(name, 1)] = std::uint8_t(value >> 8);
         };
         put("Brinstar Damage", c.brinstar);
         put("Norfair Damage", c.norfair);
-        game->romData[at("Lava Damage")] = std::uint8_t(c.lava);
-        game->romData[at("Lava Damage", 1)] = untouched;
-        game->patchDamageMultiplier();
+        game->image.bytes[at("Lava Damage")] = std::uint8_t(c.lava);
+        game->image.bytes[at("Lava Damage", 1)] = untouched;
+        patchDamageMultiplier(game->image, multiplierOption(game->settings, "Damage Multiplier"));
         auto word = [&](std::string_view name) {
-            return game->romData[at(name)] | game->romData[at(name, 1)] << 8;
+            return game->image.bytes[at(name)] | game->image.bytes[at(name, 1)] << 8;
         };
         EXPECT_EQ(word("Brinstar Damage"), c.brinstarAfter) << c.multiplier;
         EXPECT_EQ(word("Norfair Damage"), c.norfairAfter) << c.multiplier;
@@ -185,15 +186,15 @@ TEST_F(Patches, ValuesThatDoNotFitStopTheRun) {
     for (const Case& c : cases) {
         settings.setConfig(c.option, c.multiplier);
         auto game = makeGame();
-        game->romData[at(c.address)] = std::uint8_t(c.value);
+        game->image.bytes[at(c.address)] = std::uint8_t(c.value);
         if (std::string_view(c.address) != "Lava Damage" &&
             std::string_view(c.address) != "Large Energy Pickup")
-            game->romData[at(c.address, 1)] = std::uint8_t(c.value >> 8);
+            game->image.bytes[at(c.address, 1)] = std::uint8_t(c.value >> 8);
         try {
             if (std::string_view(c.option) == "Damage Multiplier")
-                game->patchDamageMultiplier();
+                patchDamageMultiplier(game->image, multiplierOption(game->settings, "Damage Multiplier"));
             else
-                game->patchRecoveryMultiplier();
+                patchRecoveryMultiplier(game->image, multiplierOption(game->settings, "Recovery Multiplier"));
             ADD_FAILURE() << c.address << ": no failure";
         } catch (const GenerationError& e) {
             std::string message = e.what();
@@ -205,47 +206,50 @@ TEST_F(Patches, ValuesThatDoNotFitStopTheRun) {
 
 TEST_F(Patches, StartingHealthIs99) {
     auto game = makeGame();
-    std::fill_n(game->romData.begin() + static_cast<long>(at("Starting Health")), 7, untouched);
-    game->patchStartingHealth();
+    std::fill_n(game->image.bytes.begin() + static_cast<long>(at("Starting Health")), 7, untouched);
+    patchStartingHealth(game->image);
     EXPECT_EQ(slice(*game, at("Starting Health"), 7),
               (Bytes{0x90, untouched, untouched, untouched, untouched, 0x09, untouched}));
 }
 
 TEST_F(Patches, PalettePoolsPerArea) {
-    const std::pair<const char*, std::size_t> pools[] = {
-        {"Brinstar", 14}, {"Tourian", 16}, {"Kraid", 16}, {"Norfair", 15}, {"Ridley", 15}};
+    const std::pair<AreaId, std::size_t> pools[] = {{AreaId::Brinstar, 14},
+                                                    {AreaId::Tourian, 16},
+                                                    {AreaId::Kraid, 16},
+                                                    {AreaId::Norfair, 15},
+                                                    {AreaId::Ridley, 15}};
     for (auto [area, size] : pools) {
         Random random;
         random.seedText("palettes");
-        EXPECT_EQ(getPalettes(area, random).size(), size) << area;
+        EXPECT_EQ(getPalettes(area, random).size(), size) << areaName(area);
     }
 }
 
 TEST_F(Patches, EachAreaGetsOnePaletteOfItsOwn) {
-    const char* order[] = {"Brinstar", "Tourian", "Kraid", "Norfair", "Ridley"};
+    const AreaId order[] = {AreaId::Brinstar, AreaId::Tourian, AreaId::Kraid, AreaId::Norfair, AreaId::Ridley};
     settings.setConfig("Random Seed", "palettes");
     auto game = makeGame();
-    for (const char* name : order)
-        Area::make(*game, name);
-    const Bytes before = game->romData;
+    for (AreaId id : order)
+        Area::make(game->world, id);
+    const Bytes before = game->image.bytes;
     Random byHand = game->random;
 
-    game->randomizePalettes();
+    randomizePalettes(game->image, game->random, game->world.areaOrder());
 
     // The same five shuffles made by hand over each area's rows in table order.
     Bytes expected = before;
-    for (const char* name : order) {
+    for (AreaId id : order) {
         std::vector<Palette> pool;
         for (const PaletteDef& def : paletteDefs)
-            if (std::ranges::find(def.areas, std::string_view(name)) != def.areas.end())
+            if (std::ranges::find(def.areas, id) != def.areas.end())
                 pool.push_back(def.data);
         byHand.shuffle(pool);
-        std::string area(name);
+        std::string area(areaName(id));
         std::ranges::copy(pool.front(), expected.begin() + static_cast<long>(at(area + " Palette 1")));
         if (area == "Brinstar" || area == "Norfair")
             std::ranges::copy(pool.front(), expected.begin() + static_cast<long>(at(area + " Palette 2")));
     }
-    EXPECT_TRUE(game->romData == expected) << "palettes written elsewhere or not as drawn";
+    EXPECT_TRUE(game->image.bytes == expected) << "palettes written elsewhere or not as drawn";
     EXPECT_EQ(game->random.next(), byHand.next()) << "a draw too many or too few";
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Game.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -50,14 +50,14 @@ TEST(RandomSource, SeedFortyTwoShufflesThePoolsAsTheReferenceDoes) {
     Settings settings;
     settings.setConfig("Random Seed", "42");
     settings.setConfig("Map Complexity", "Normal");
-    Game game(settings, tessa::testing::makeSyntheticRom());
+    tessa::Run game(settings, tessa::testing::makeSyntheticRom());
     std::vector<std::string> names;
-    for (Powerup p : game.powerupPool) names.emplace_back(powerupName(p));
+    for (Powerup p : game.pools.powerupPool) names.emplace_back(powerupName(p));
     const std::vector<std::string> expected = {"Missiles", "High Jump Boots", "Wave Beam", "Long Beam",
                                                "Energy Tank", "Varia Suit", "Bombs", "Morph Ball",
                                                "Ice Beam", "Missiles", "Screw Attack"};
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(game.extraPowerupPool.size(), 26u);
+    EXPECT_EQ(game.pools.extraPowerupPool.size(), 26u);
     EXPECT_EQ(game.random.randomInt(1, 10), 8);
     EXPECT_DOUBLE_EQ(game.random.randomUnit(), 0.9563855798768113);
 }

@@ -2,8 +2,9 @@
 
 #include <openssl/evp.h>
 
-#include "engine/Game.h"
-#include "engine/RunChecks.h"
+#include "run/Pipeline.h"
+#include "run/Run.h"
+#include "run/RunChecks.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -25,7 +26,7 @@ TEST(RunChecks, ImageWarningNamesAnUnknownDumpOnly) {
 
 TEST(RunChecks, ARunWarnsOnceAndStillSucceeds) {
     tessa::testing::TempWorkDir dir;
-    saveBin("rom.nes", tessa::testing::makeSyntheticRom(true));
+    writeFileAtomically("rom.nes", tessa::testing::makeSyntheticRom(true));
     Settings settings;
     settings.setConfig("Original ROM", "rom.nes");
     settings.setConfig("Random Seed", "1");
@@ -39,7 +40,7 @@ TEST(RunChecks, ARunWarnsOnceAndStillSucceeds) {
 
 TEST(RunChecks, CheckCodeFollowsTheSavedBytes) {
     tessa::testing::TempWorkDir dir;
-    saveBin("rom.nes", tessa::testing::makeSyntheticRom(true));
+    writeFileAtomically("rom.nes", tessa::testing::makeSyntheticRom(true));
     Settings settings;
     settings.setConfig("Original ROM", "rom.nes");
     settings.setConfig("Random Seed", "1");
@@ -61,7 +62,7 @@ TEST(RunChecks, CheckCodeFollowsTheSavedBytes) {
     EXPECT_EQ(first, expected);
 
     // Another patch file under the same name gives another game, and another code.
-    saveBin("data/patches/Ice Overrides Wave.ips", Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 0x20, 0, 1, 0x55, 'E', 'O', 'F'});
+    writeFileAtomically("data/patches/Ice Overrides Wave.ips", Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 0x20, 0, 1, 0x55, 'E', 'O', 'F'});
     EXPECT_NE(codeOfRun(), first);
 }
 

@@ -3,7 +3,8 @@
 
 #include <set>
 
-#include "engine/Game.h"
+#include "engine/ScreenChoice.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -11,15 +12,15 @@ using namespace tessa;
 namespace {
 struct ScreenFixture : ::testing::Test {
     Settings settings;
-    Game game{settings, tessa::testing::makeSyntheticRom(false)};
-    Area& brinstar = Area::make(game, "Brinstar");
+    tessa::Run game{settings, tessa::testing::makeSyntheticRom(false)};
+    Area& brinstar = Area::make(game.world, AreaId::Brinstar);
 };
 } // namespace
 
 TEST_F(ScreenFixture, DoorsMatchLinkedRoomsOnly) {
     Shaft& shaft = Shaft::make(brinstar, 4, 3, 5);
     Tunnel& unlinked = Tunnel::make(brinstar, 5, 5, 3);
-    unlinked.build();
+    chooseScreens(unlinked);
     // Touching the shaft without a door: the first cell needs a left wall, which no Brinstar
     // screen has, so it falls back to the default screen.
     EXPECT_EQ(unlinked.getScreen(0), 8);
@@ -29,7 +30,7 @@ TEST_F(ScreenFixture, DoorsMatchLinkedRoomsOnly) {
     for (int seed = 0; seed < 20; ++seed) {
         game.random.seedText(std::to_string(seed));
         linked.style.reset();
-        linked.build();
+        chooseScreens(linked);
         const int first = linked.getScreen(0);
         EXPECT_TRUE(first == 12 || first == 18 || first == 31) << first; // a door to a vertical room
         EXPECT_EQ(linked.getScreen(2), 8) << "an open right end: no screen has a right wall here";
@@ -39,7 +40,7 @@ TEST_F(ScreenFixture, DoorsMatchLinkedRoomsOnly) {
 TEST_F(ScreenFixture, RarityDrawsOnlyForScreensThatReachIt) {
     Shaft& shaft = Shaft::make(brinstar, 10, 10, 3);
     Random probe = game.random;
-    shaft.build();
+    chooseScreens(shaft);
     // Top cell: no screen without sides has a top wall, and screen 17 fails before its rarity.
     EXPECT_EQ(shaft.getScreen(0), 8);
     // Middle cell: 6 passes, 17 reaches its rarity draw; then one choice among what passed.
@@ -66,7 +67,7 @@ TEST_F(ScreenFixture, BlockedSidesLookAtWhereTheWalkCameFrom) {
         for (int seed = 0; seed < 60; ++seed) {
             game.random.seedText(std::to_string(seed));
             room.style = Style::Brinstart;
-            room.build();
+            chooseScreens(room);
             seen.insert(room.getScreen(1));
         }
         return seen;
@@ -84,7 +85,7 @@ TEST_F(ScreenFixture, SpotsNarrowTheirCellAndTakeTheChosenDefinition) {
     PowerupSpot& powerup = PowerupSpot::make(room, Powerup::Bombs, 2);
     StartingSpot& start = StartingSpot::make(room, 3);
     room.powerupsInLogic = bit(Powerup::MorphBall) | bit(Powerup::IceBeam);
-    room.build();
+    chooseScreens(room);
     ASSERT_NE(powerup.screenDef, nullptr);
     EXPECT_TRUE(powerup.screenDef->powerup) << "screen " << room.getScreen(2);
     ASSERT_NE(start.screenDef, nullptr);

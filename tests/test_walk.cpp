@@ -1,7 +1,8 @@
 // The walk on small hand-built worlds: which rooms get powerups, and the exact draws it makes.
 #include <gtest/gtest.h>
 
-#include "engine/Game.h"
+#include "engine/Walk.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -10,11 +11,11 @@ namespace {
 
 struct WalkFixture : ::testing::Test {
     Settings settings;
-    std::unique_ptr<Game> game;
+    std::unique_ptr<tessa::Run> game;
     void make(const char* complexity) {
         settings.setConfig("Map Complexity", complexity);
         settings.setConfig("Random Seed", "walk");
-        game = std::make_unique<Game>(settings, tessa::testing::makeSyntheticRom(false));
+        game = std::make_unique<tessa::Run>(settings, tessa::testing::makeSyntheticRom(false));
     }
 };
 
@@ -22,7 +23,7 @@ struct WalkFixture : ::testing::Test {
 
 TEST_F(WalkFixture, DrawsInTheDocumentedOrder) {
     make("Very Low");
-    Area& brinstar = Area::make(*game, "Brinstar");
+    Area& brinstar = Area::make(game->world, AreaId::Brinstar);
     Tunnel& startRoom = Tunnel::make(brinstar, 0, 0, 5);
     StartingSpot& start = StartingSpot::make(startRoom, 2);
     Shaft& shaft = Shaft::make(brinstar, 5, 0, 4);
@@ -31,9 +32,9 @@ TEST_F(WalkFixture, DrawsInTheDocumentedOrder) {
     far.linkRoom(shaft);
 
     Random probe = game->random; // the same state: replay the documented draws by hand
-    const std::vector<Powerup> pool = game->powerupPool;
+    const std::vector<Powerup> pool = game->pools.powerupPool;
 
-    game->buildLogic(start);
+    placePowerups(game->world, game->pools, start, game->mapComplexity);
 
     int counter = probe.randomInt(1, 3);      // mapCom 0 plus 1 to 3
     counter -= 5;                             // the start room counts down but holds the start
@@ -70,10 +71,10 @@ TEST_F(WalkFixture, DrawsInTheDocumentedOrder) {
 TEST_F(WalkFixture, ChozoRoomsNeedMissilesInLogicAndAFreeLeftCell) {
     // A chain: start room, shaft, a long tunnel (gets Missiles first), a second shaft, then a tunnel
     // with free cells on its left, which gets a Chozo statue room beside it.
-    auto build = [&](const char* areaName) -> Room* {
+    auto build = [&](AreaId areaId) -> Room* {
         make("Very Low");
-        game->powerupPool = {Powerup::Missiles, Powerup::Bombs, Powerup::MorphBall, Powerup::VariaSuit};
-        Area& area = Area::make(*game, areaName);
+        game->pools.powerupPool = {Powerup::Missiles, Powerup::Bombs, Powerup::MorphBall, Powerup::VariaSuit};
+        Area& area = Area::make(game->world, areaId);
         Shaft& top = Shaft::make(area, 20, 0, 8);
         Tunnel& startRoom = Tunnel::make(area, 21, 1, 3);
         startRoom.linkRoom(top);
@@ -83,12 +84,12 @@ TEST_F(WalkFixture, ChozoRoomsNeedMissilesInLogicAndAFreeLeftCell) {
         middle.linkRoom(first);
         Tunnel& second = Tunnel::make(area, 3, 5, 6);
         second.linkRoom(middle);
-        game->buildLogic(StartingSpot::make(startRoom, 1));
+        placePowerups(game->world, game->pools, StartingSpot::make(startRoom, 1), game->mapComplexity);
         EXPECT_EQ(first.spots.at(0)->powerupType, Powerup::Missiles);
         return &second;
     };
-    Room* second = build("Norfair");
-    Room* chozo = game->rooms.back().get();
+    Room* second = build(AreaId::Norfair);
+    Room* chozo = game->world.rooms.back().get();
     ASSERT_EQ(chozo->special, Special::Chozo);
     EXPECT_EQ((std::tuple{chozo->x, chozo->y, chozo->length}), (std::tuple{1, 5, 2}));
     EXPECT_EQ(chozo->linkedRooms, std::vector<Room*>{second});
@@ -97,26 +98,26 @@ TEST_F(WalkFixture, ChozoRoomsNeedMissilesInLogicAndAFreeLeftCell) {
     EXPECT_TRUE(second->spots.empty());
     EXPECT_TRUE(chozo->walked) << "walked later like any room";
 
-    build("Kraid"); // no Chozo statue in Kraid
-    for (const auto& room : game->rooms) EXPECT_NE(room->special, Special::Chozo);
+    build(AreaId::Kraid); // no Chozo statue in Kraid
+    for (const auto& room : game->world.rooms) EXPECT_NE(room->special, Special::Chozo);
 }
 
 TEST_F(WalkFixture, FillerOnlyOnceTheMainPoolIsEmptyAtComplexityZero) {
     make("Very Low");
-    game->powerupPool = {Powerup::Bombs};
-    EXPECT_EQ(game->popPowerup(), Powerup::Bombs);
-    const Powerup last = game->extraPowerupPool.back();
+    game->pools.powerupPool = {Powerup::Bombs};
+    EXPECT_EQ(game->pools.pop(game->random, game->mapComplexity), Powerup::Bombs);
+    const Powerup last = game->pools.extraPowerupPool.back();
     Random probe = game->random;
-    EXPECT_EQ(game->popPowerup(), last) << "taken from the filler pool's end";
+    EXPECT_EQ(game->pools.pop(game->random, game->mapComplexity), last) << "taken from the filler pool's end";
     EXPECT_EQ(game->random.next(), probe.next()) << "no draw once the main pool is empty";
-    EXPECT_EQ(game->powerupsInLogic, std::vector<Powerup>{Powerup::Bombs}) << "filler never counts as in logic";
-    game->extraPowerupPool.clear();
-    EXPECT_EQ(game->popPowerup(), std::nullopt);
+    EXPECT_EQ(game->pools.powerupsInLogic, std::vector<Powerup>{Powerup::Bombs}) << "filler never counts as in logic";
+    game->pools.extraPowerupPool.clear();
+    EXPECT_EQ(game->pools.pop(game->random, game->mapComplexity), std::nullopt);
 }
 
 TEST_F(WalkFixture, VerticalRoomsNeverCountDownAndEveryRoomIsWalkedOnce) {
     make("Normal");
-    Area& ridley = Area::make(*game, "Ridley");
+    Area& ridley = Area::make(game->world, AreaId::Ridley);
     Shaft& a = Shaft::make(ridley, 5, 0, 10);
     StartingSpot& start = StartingSpot::make(a);
     std::vector<Tunnel*> tunnels;
@@ -124,8 +125,8 @@ TEST_F(WalkFixture, VerticalRoomsNeverCountDownAndEveryRoomIsWalkedOnce) {
     Shaft& b = Shaft::make(ridley, 9, 0, 10);
     b.linkRoom(*tunnels[0]);
     b.linkRoom(*tunnels[0]); // a double link must not walk a room twice more than a list would
-    game->buildLogic(start);
-    for (const auto& room : game->rooms) {
+    placePowerups(game->world, game->pools, start, game->mapComplexity);
+    for (const auto& room : game->world.rooms) {
         EXPECT_TRUE(room->walked);
         if (room->isShaft()) {
             EXPECT_LE(room->spots.size(), 1u);

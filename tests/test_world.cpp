@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Game.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -8,35 +8,35 @@ using namespace tessa;
 namespace {
 struct WorldFixture : ::testing::Test {
     Settings settings;
-    Game game{settings, tessa::testing::makeSyntheticRom(false)};
+    tessa::Run game{settings, tessa::testing::makeSyntheticRom(false)};
 };
 } // namespace
 
 TEST_F(WorldFixture, OccupancyAtTheEdgesAndWithSpotsOutsideRooms) {
-    EXPECT_TRUE(game.checkIfEmpty(28, 31, 4, 1));
-    EXPECT_FALSE(game.checkIfEmpty(29, 31, 4, 1));
-    EXPECT_FALSE(game.checkIfEmpty(0, 29, 1, 4));
-    EXPECT_FALSE(game.checkIfEmpty(-1, 0));
+    EXPECT_TRUE(game.world.checkIfEmpty(28, 31, 4, 1));
+    EXPECT_FALSE(game.world.checkIfEmpty(29, 31, 4, 1));
+    EXPECT_FALSE(game.world.checkIfEmpty(0, 29, 1, 4));
+    EXPECT_FALSE(game.world.checkIfEmpty(-1, 0));
 
-    Area& area = Area::make(game, "Brinstar");
+    Area& area = Area::make(game.world, AreaId::Brinstar);
     Shaft& shaft = Shaft::make(area, 5, 2, 6);
     Tunnel& elevator = shaft.connectElevator("Kraid Entrance", 1, 9);
-    EXPECT_EQ(game.getRoom(6, 10), nullptr) << "the cell below an elevator room holds no room";
-    EXPECT_FALSE(game.checkIfEmpty(6, 10)) << "but its elevator shaft spot occupies it";
-    EXPECT_EQ(game.getRoom(6, 9), &elevator);
+    EXPECT_EQ(game.world.getRoom(6, 10), nullptr) << "the cell below an elevator room holds no room";
+    EXPECT_FALSE(game.world.checkIfEmpty(6, 10)) << "but its elevator shaft spot occupies it";
+    EXPECT_EQ(game.world.getRoom(6, 9), &elevator);
     EXPECT_EQ(elevator.special, Special::Elevator);
     EXPECT_EQ(elevator.linkedRooms, std::vector<Room*>{&shaft});
     EXPECT_EQ(area.elevator("Kraid Entrance")->room, &elevator);
 
-    EXPECT_FALSE(game.checkIfEmpty(5, 7));
+    EXPECT_FALSE(game.world.checkIfEmpty(5, 7));
     shaft.setLength(3);
-    EXPECT_TRUE(game.checkIfEmpty(5, 7)) << "a shortened shaft frees its old cells";
-    EXPECT_EQ(game.getRoom(5, 7), nullptr);
-    EXPECT_EQ(game.getRoom(0, 0, 32, 32), &shaft) << "the first room in creation order";
+    EXPECT_TRUE(game.world.checkIfEmpty(5, 7)) << "a shortened shaft frees its old cells";
+    EXPECT_EQ(game.world.getRoom(5, 7), nullptr);
+    EXPECT_EQ(game.world.getRoom(0, 0, 32, 32), &shaft) << "the first room in creation order";
 }
 
 TEST_F(WorldFixture, ScreenPositionsAndTheirFailure) {
-    Area& area = Area::make(game, "Kraid");
+    Area& area = Area::make(game.world, AreaId::Kraid);
     Tunnel& tunnel = Tunnel::make(area, 3, 4, 3);
     EXPECT_EQ(tunnel.getPos(-1), (Cell{5, 4}));
     EXPECT_EQ(tunnel.getPos(1), (Cell{4, 4}));
@@ -44,7 +44,7 @@ TEST_F(WorldFixture, ScreenPositionsAndTheirFailure) {
         try {
             tunnel.getPos(i);
             FAIL();
-        } catch (const GenerationError& e) {
+        } catch (const std::logic_error& e) { // a fault in the program, never the user's input
             EXPECT_STREQ(e.what(), i == 3 ? "Attempted to retrieve screen 3 past the end of a room"
                                           : "Attempted to retrieve screen -1 past the end of a room");
         }
@@ -52,8 +52,8 @@ TEST_F(WorldFixture, ScreenPositionsAndTheirFailure) {
 }
 
 TEST_F(WorldFixture, ItemSpaceBudget) {
-    Area& brinstar = Area::make(game, "Brinstar");
-    Area& kraid = Area::make(game, "Kraid");
+    Area& brinstar = Area::make(game.world, AreaId::Brinstar);
+    Area& kraid = Area::make(game.world, AreaId::Kraid);
     Tunnel& room = Tunnel::make(brinstar, 0, 3, 2);
     PowerupSpot::make(room, Powerup::Bombs, 0); // 6 + 3 for the new row
     EXPECT_EQ(brinstar.usedSpace, 9);
@@ -66,12 +66,12 @@ TEST_F(WorldFixture, ItemSpaceBudget) {
     brinstar.usedSpace = 98; // "Item Space" 107
     EXPECT_TRUE(brinstar.hasItemSpace(3, 6));
     EXPECT_FALSE(brinstar.hasItemSpace(4, 6)) << "107 is not less than 107";
-    Area& tourian = Area::make(game, "Tourian");
+    Area& tourian = Area::make(game.world, AreaId::Tourian);
     EXPECT_FALSE(tourian.hasItemSpace(0, 0));
 }
 
 TEST_F(WorldFixture, SpotsInRoomsDrawOnlyForLongHorizontalRooms) {
-    Area& area = Area::make(game, "Brinstar");
+    Area& area = Area::make(game.world, AreaId::Brinstar);
     Tunnel& three = Tunnel::make(area, 2, 1, 3);
     Shaft& shaft = Shaft::make(area, 8, 0, 5);
     Random probe;
@@ -95,7 +95,7 @@ TEST_F(WorldFixture, SpotsInRoomsDrawOnlyForLongHorizontalRooms) {
 }
 
 TEST_F(WorldFixture, LinksAndDeadEnds) {
-    Area& area = Area::make(game, "Norfair");
+    Area& area = Area::make(game.world, AreaId::Norfair);
     Shaft& left = Shaft::make(area, 2, 0, 6);
     Tunnel* t = left.addTunnel(4, 3);
     ASSERT_NE(t, nullptr);

@@ -9,7 +9,7 @@ namespace tessa::testing {
 Bytes makeSyntheticRom(bool withHeader) {
     Bytes rom(131072, 0);
     auto put = [&](std::string_view name, int offset, std::uint8_t value) {
-        rom[static_cast<std::size_t>(getRomAddress(name) + offset)] = value;
+        rom[static_cast<std::size_t>(addressOffset(*addressNamed(name)) + offset)] = value;
     };
     for (std::string_view area : {"Brinstar", "Norfair", "Kraid", "Ridley", "Tourian"}) {
         std::string name = std::string(area) + " Damage";

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string>
 
-#include "rom/Rom.h"
+#include "image/AddressMarker.h"
 
 namespace tessa::testing {
 

@@ -1,10 +1,12 @@
 // The layout of the five areas on the 32 x 32 grid. Every draw here is in a fixed order: moving one
 // changes every world after it.
+#include "engine/Layout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/Game.h"
+#include "base/Errors.h"
 #include "engine/ShaftCrawl.h"
 
 namespace tessa {
@@ -20,7 +22,7 @@ template <class T> T popBack(std::vector<T>& list) {
 }
 
 void joinShafts(Shaft* first, Shaft* second, std::optional<int> joinRow, int margin = 1) {
-    Game& game = *first->game;
+    World& world = *first->world;
     if (first->x > second->x) std::swap(first, second);
     int row;
     if (joinRow) {
@@ -31,7 +33,7 @@ void joinShafts(Shaft* first, Shaft* second, std::optional<int> joinRow, int mar
         if (minY >= maxY) {
             row = minY;
         } else {
-            row = game.random.randomInt(minY, maxY);
+            row = world.random.randomInt(minY, maxY);
             if (!first->area->doubleDoors) {
                 const int drawn = row;
                 while (first->checkYLink(row) || second->checkYLink(row)) {
@@ -39,7 +41,7 @@ void joinShafts(Shaft* first, Shaft* second, std::optional<int> joinRow, int mar
                     if (row == drawn) {
                         std::string message = "Bad seed! ";
                         message.append(first->area->name).append("'s tunnels are too cramped");
-                        throw GenerationError(message);
+                        throw BadSeed(message);
                     }
                 }
             }
@@ -50,23 +52,24 @@ void joinShafts(Shaft* first, Shaft* second, std::optional<int> joinRow, int mar
     tunnel.linkRoom(*second);
 }
 
-Area& generateBoxArea(Game& game, std::string_view name, int x, int y, int width, int height) {
-    Area& area = Area::make(game, name);
+Area& generateBoxArea(World& world, AreaId id, int x, int y, int width, int height, int mapCom) {
+    Area& area = Area::make(world, id);
+    Random& random = world.random;
     const int maxShaftGap = 9;
-    int shaftX = game.random.randomInt(0, static_cast<int>(std::floor(width * 0.1)));
+    int shaftX = random.randomInt(0, static_cast<int>(std::floor(width * 0.1)));
     while (shaftX <= width) {
-        int shaftLength = height <= 4 ? 4 : game.random.randomInt(4, height);
+        int shaftLength = height <= 4 ? 4 : random.randomInt(4, height);
         int minY = 0, maxY = height - shaftLength;
         if (!area.shafts.empty()) {
             const Shaft* p = area.shafts.back();
             minY = std::max(minY, p->y - y - shaftLength + 3);
             maxY = std::min(maxY, p->y + p->length - y - 3);
         }
-        int shaftY = minY >= maxY ? minY : game.random.randomInt(minY, maxY);
+        int shaftY = minY >= maxY ? minY : random.randomInt(minY, maxY);
         Shaft::make(area, x + shaftX, y + shaftY, shaftLength);
         if (area.shafts.size() >= 2)
             joinShafts(area.shafts[area.shafts.size() - 2], area.shafts.back(), std::nullopt, 1);
-        int newShaftX = shaftX + game.random.randomInt(std::max(5 - game.mapCom, 2), maxShaftGap);
+        int newShaftX = shaftX + random.randomInt(std::max(5 - mapCom, 2), maxShaftGap);
         if (newShaftX > width && shaftX < width - 2) newShaftX = width - 1;
         shaftX = newShaftX;
     }
@@ -77,15 +80,15 @@ Area& generateBoxArea(Game& game, std::string_view name, int x, int y, int width
         }
     }
     // Every gap was too narrow for a tunnel of three screens: the walk would have nowhere to start.
-    throw GenerationError("Bad seed! Not enough room to spawn the starting point");
+    throw BadSeed("Bad seed! Not enough room to spawn the starting point");
 }
 
-Area& generateShaftStart(Game& game, Area& parent, std::string_view name, int length) {
-    ElevatorSpot* e = parent.elevator(std::string(name) + " Entrance");
+Area& generateShaftStart(World& world, Area& parent, AreaId id, int length) {
+    ElevatorSpot* e = parent.elevator(std::string(areaName(id)) + " Entrance");
     const int cx = e->x, cy = e->y + 2;
-    Area& area = Area::make(game, name);
-    if (!game.checkIfEmpty(cx, cy, 1, length))
-        throw GenerationError("Bad seed! No space to put an elevator to " + std::string(area.name));
+    Area& area = Area::make(world, id);
+    if (!world.checkIfEmpty(cx, cy, 1, length))
+        throw BadSeed("Bad seed! No space to put an elevator to " + std::string(area.name));
     Shaft& shaft = Shaft::make(area, cx, cy, length);
     shaft.elevatorStart = true;
     e->room->elevatorLink = &shaft;
@@ -95,104 +98,104 @@ Area& generateShaftStart(Game& game, Area& parent, std::string_view name, int le
 
 Tunnel& requireTunnel(Tunnel* tunnel) {
     // Tourian's plan always fits below Brinstar; a miss here would be a fault in the layout itself.
-    if (!tunnel) throw GenerationError("Bad seed! No space to put an elevator to Tourian");
+    if (!tunnel) throw BadSeed("Bad seed! No space to put an elevator to Tourian");
     return *tunnel;
 }
 
-Area& generateTourian(Game& game, Area& brinstar) {
-    Area& area = generateShaftStart(game, brinstar, "Tourian", 6);
+Area& generateTourian(World& world, Area& brinstar) {
+    Area& area = generateShaftStart(world, brinstar, AreaId::Tourian, 6);
     Shaft& start = *area.shafts.front();
     const int x = start.x, y = start.y;
 
-    Spot::make(area, {x, y + 5}).addItem("Door", "10 Missile Door Right");
+    Spot::make(area, {x, y + 5}).addItem(ItemType::Door, "10 Missile Door Right");
     Tunnel& upper = requireTunnel(start.addTunnel(3, y + 5));
-    Spot::make(area, {x + 1, y + 5}).addItem("Rinka");
+    Spot::make(area, {x + 1, y + 5}).addItem(ItemType::Rinka);
     Shaft& right = Shaft::make(area, x + 4, y + 5, 4);
     right.linkRoom(upper);
     Spot& pipe = Spot::make(area, {x + 4, y + 6});
     pipe.screenOverride = 12;
-    pipe.addItem("Rinka", std::nullopt, 1);
+    pipe.addItem(ItemType::Rinka, std::nullopt, 1);
     MissileDoorSpot::make(right, 2);
     Tunnel& lower = requireTunnel(right.addTunnel(-2, y + 7));
-    Spot::make(area, {x + 2, y + 7}).addItem("Door", "Final Boss Door Left");
+    Spot::make(area, {x + 2, y + 7}).addItem(ItemType::Door, "Final Boss Door Left");
     MissileDoorSpot::make(lower, 2); // past the tunnel's end: the right shaft's cell again
     Tunnel& boss = requireTunnel(lower.addTunnel(-3));
     boss.special = Special::MotherBrain;
 
     Spot& left = Spot::make(area, {x - 1, y + 7});
-    left.addItem("Mother Brain");
-    left.addItem("Zebetite", "Zebetite 5", 4);
-    left.addItem("Turret", std::nullopt, 0, std::pair{9, 4});
-    left.addItem("Turret", std::nullopt, 1, std::pair{11, 4});
-    left.addItem("Turret", std::nullopt, 2, std::pair{14, 3});
-    left.addItem("Rinka", std::nullopt, 1);
+    left.addItem(ItemType::MotherBrain);
+    left.addItem(ItemType::Zebetite, "Zebetite 5", 4);
+    left.addItem(ItemType::Turret, std::nullopt, 0, std::pair{9, 4});
+    left.addItem(ItemType::Turret, std::nullopt, 1, std::pair{11, 4});
+    left.addItem(ItemType::Turret, std::nullopt, 2, std::pair{14, 3});
+    left.addItem(ItemType::Rinka, std::nullopt, 1);
 
     auto addTurrets = [](Spot& spot) {
-        spot.addItem("Turret", std::nullopt, 0, std::pair{1, 4});
-        spot.addItem("Turret", std::nullopt, 1, std::pair{3, 4});
-        spot.addItem("Turret", std::nullopt, 2, std::pair{6, 3});
-        spot.addItem("Turret", std::nullopt, 0, std::pair{9, 4});
-        spot.addItem("Turret", std::nullopt, 1, std::pair{11, 4});
-        spot.addItem("Turret", std::nullopt, 3, std::pair{14, 3});
-        spot.addItem("Rinka", std::nullopt, 0);
+        spot.addItem(ItemType::Turret, std::nullopt, 0, std::pair{1, 4});
+        spot.addItem(ItemType::Turret, std::nullopt, 1, std::pair{3, 4});
+        spot.addItem(ItemType::Turret, std::nullopt, 2, std::pair{6, 3});
+        spot.addItem(ItemType::Turret, std::nullopt, 0, std::pair{9, 4});
+        spot.addItem(ItemType::Turret, std::nullopt, 1, std::pair{11, 4});
+        spot.addItem(ItemType::Turret, std::nullopt, 3, std::pair{14, 3});
+        spot.addItem(ItemType::Rinka, std::nullopt, 0);
     };
     Spot& middle = Spot::make(area, {x, y + 7});
-    middle.addItem("Zebetite", "Zebetite 4", 3);
-    middle.addItem("Zebetite", "Zebetite 3", 2);
+    middle.addItem(ItemType::Zebetite, "Zebetite 4", 3);
+    middle.addItem(ItemType::Zebetite, "Zebetite 3", 2);
     addTurrets(middle);
     Spot& rightSpot = Spot::make(area, {x + 1, y + 7});
-    rightSpot.addItem("Zebetite", "Zebetite 2", 1);
-    rightSpot.addItem("Zebetite", "Zebetite 1", 0);
-    rightSpot.addItem("Door", "Final Boss Door Right");
+    rightSpot.addItem(ItemType::Zebetite, "Zebetite 2", 1);
+    rightSpot.addItem(ItemType::Zebetite, "Zebetite 1", 0);
+    rightSpot.addItem(ItemType::Door, "Final Boss Door Right");
     addTurrets(rightSpot);
 
     Shaft& escape = Shaft::make(area, x - 2, y, 8);
     escape.linkRoom(boss);
-    Spot::make(area, {x - 2, y + 7}).addItem("Door", "Final Boss Door Right");
+    Spot::make(area, {x - 2, y + 7}).addItem(ItemType::Door, "Final Boss Door Right");
     ElevatorSpot::make(escape, "Finish Game");
     return area;
 }
 
 // Two rooms' rectangles sharing a cell, or an elevator's shaft cell under a room, would give a broken
 // map; such placements are never tested while they are made, so the finished layout is checked.
-void checkOverlaps(const Game& game) {
+void checkOverlaps(const World& world) {
     for (int cell = 0; cell < 1024; ++cell)
-        if (game.roomCover[cell] > 1) throw GenerationError("Bad seed! Rooms overlap");
-    for (const auto& spot : game.spots)
+        if (world.roomCover[cell] > 1) throw BadSeed("Bad seed! Rooms overlap");
+    for (const auto& spot : world.spots)
         if (spot->kind == SpotKind::ElevatorShaft && spot->x >= 0 && spot->x < 32 && spot->y >= 0 && spot->y < 32 &&
-            game.roomCover[spot->offset] > 0)
-            throw GenerationError("Bad seed! Rooms overlap");
+            world.roomCover[spot->offset] > 0)
+            throw BadSeed("Bad seed! Rooms overlap");
 }
 
 } // namespace
 
 // ---- Shaft operations --------------------------------------------------------------------------
 
-Shaft* Shaft::generateShaft(int shortest, int smallestAccepted) {
+Shaft* generateShaft(Shaft& from, int shortest, int smallestAccepted) {
     Shaft* made = nullptr;
-    crawlShaft(*this, shortest, 8, [&](const Candidate& c) {
+    crawlShaft(from, shortest, 8, [&](const Candidate& c) {
         if (std::abs(c.distance) < smallestAccepted) return false;
-        if (!game->checkIfEmpty(x + c.distance, y, 1, length)) return false;
-        made = &Shaft::make(*area, x + c.distance, y, length);
-        joinShafts(made, this, c.row);
+        if (!from.world->checkIfEmpty(from.x + c.distance, from.y, 1, from.length)) return false;
+        made = &Shaft::make(*from.area, from.x + c.distance, from.y, from.length);
+        joinShafts(made, &from, c.row);
         return true;
     });
     return made;
 }
 
-Tunnel* Shaft::generateBranch() {
+Tunnel* generateBranch(Shaft& from) {
     Tunnel* made = nullptr;
-    crawlShaft(*this, 2, 8, [&](const Candidate& c) {
+    crawlShaft(from, 2, 8, [&](const Candidate& c) {
         if (std::abs(c.distance) <= 2) return false;
-        Tunnel* tunnel = addTunnel(c.distance, c.row);
+        Tunnel* tunnel = from.addTunnel(c.distance, c.row);
         if (!tunnel) return false;
         const int r = c.row;
-        double v = game->random.randomUnit();
+        double v = from.world->random.randomUnit();
         if (v > 0.25) {
             Room* beyond = c.distance < 0 ? tunnel->getAdjacent(0, Dir::Left)
                                           : tunnel->getAdjacent(tunnel->length - 1, Dir::Right);
             if (beyond && beyond->area == tunnel->area && beyond->scroll == Scroll::Vertical && r > beyond->y &&
-                beyond->y + beyond->length > r + 1 && (area->doubleDoors || !beyond->checkYLink(r)))
+                beyond->y + beyond->length > r + 1 && (from.area->doubleDoors || !beyond->checkYLink(r)))
                 tunnel->linkRoom(*beyond);
         }
         made = tunnel;
@@ -201,17 +204,17 @@ Tunnel* Shaft::generateBranch() {
     return made;
 }
 
-void Shaft::branchElevator(std::string_view elevator, int row) {
-    setLength(std::max(length, row - y + 2));
-    connectElevator(elevator, 1, row);
+void branchElevator(Shaft& shaft, std::string_view elevator, int row) {
+    shaft.setLength(std::max(shaft.length, row - shaft.y + 2));
+    shaft.connectElevator(elevator, 1, row);
 }
 
-void Shaft::branchTourianElevator(int row) {
-    setLength(row - y + 2);
-    Tunnel* tunnel = addTunnel(-2, row);
+void branchTourianElevator(Shaft& shaft, int row) {
+    shaft.setLength(row - shaft.y + 2);
+    Tunnel* tunnel = shaft.addTunnel(-2, row);
     Tunnel* gate = tunnel ? tunnel->addTunnel(-1) : nullptr;
     // With a shallow Brinstar the neighbouring shaft can stand in the way of the entrance.
-    if (!tunnel || !gate) throw GenerationError("Bad seed! No space to put an elevator to Tourian");
+    if (!tunnel || !gate) throw BadSeed("Bad seed! No space to put an elevator to Tourian");
     tunnel->style = Style::Brinstart;
     gate->special = Special::FinalGate;
     gate->connectElevator("Tourian Entrance", -1);
@@ -219,16 +222,16 @@ void Shaft::branchTourianElevator(int row) {
 
 // ---- Area operations ---------------------------------------------------------------------------
 
-std::vector<Shaft*> Area::getShuffledShafts() {
-    std::vector<Shaft*> copy = shafts;
-    game->random.shuffle(copy);
+std::vector<Shaft*> getShuffledShafts(Area& area) {
+    std::vector<Shaft*> copy = area.shafts;
+    area.world->random.shuffle(copy);
     return copy;
 }
 
-Shaft* Area::getNearestShaft(int column) const {
+Shaft* getNearestShaft(const Area& area, int column) {
     Shaft* best = nullptr;
     int bestDistance = 20;
-    for (Shaft* shaft : shafts) {
+    for (Shaft* shaft : area.shafts) {
         int distance = std::abs(shaft->x - column);
         if (distance < bestDistance) {
             best = shaft;
@@ -238,31 +241,31 @@ Shaft* Area::getNearestShaft(int column) const {
     return best;
 }
 
-Shaft* Area::generateShaft(int shortest, int smallestAccepted) {
-    for (Shaft* shaft : getShuffledShafts())
-        if (Shaft* made = shaft->generateShaft(shortest, smallestAccepted)) return made;
+Shaft* generateShaft(Area& area, int shortest, int smallestAccepted) {
+    for (Shaft* shaft : getShuffledShafts(area))
+        if (Shaft* made = generateShaft(*shaft, shortest, smallestAccepted)) return made;
     return nullptr;
 }
 
-void Area::generateShafts(int count, int shortest, int smallestAccepted) {
+void generateShafts(Area& area, int count, int shortest, int smallestAccepted) {
     for (int i = 0; i < count; ++i) {
-        if (i == 0) generateShaft(shortest, smallestAccepted);
-        else generateShaft(2, 1);
+        if (i == 0) generateShaft(area, shortest, smallestAccepted);
+        else generateShaft(area, 2, 1);
     }
 }
 
-Tunnel* Area::generateBranch() {
-    for (Shaft* shaft : getShuffledShafts())
-        if (Tunnel* made = shaft->generateBranch()) return made;
+Tunnel* generateBranch(Area& area) {
+    for (Shaft* shaft : getShuffledShafts(area))
+        if (Tunnel* made = generateBranch(*shaft)) return made;
     return nullptr;
 }
 
-void Area::generateBranches(int count) {
-    for (int i = 0; i < count; ++i) generateBranch();
+void generateBranches(Area& area, int count) {
+    for (int i = 0; i < count; ++i) generateBranch(area);
 }
 
-Tunnel* Area::generateKraid(bool secondAttempt) {
-    for (Shaft* shaft : getShuffledShafts()) {
+Tunnel* generateKraid(Area& area, bool secondAttempt) {
+    for (Shaft* shaft : getShuffledShafts(area)) {
         Tunnel* kraidTunnel = nullptr;
         crawlShaft(*shaft, 2, 8, [&](const Candidate& c) {
             if (c.distance > -5) return false;
@@ -276,14 +279,14 @@ Tunnel* Area::generateKraid(bool secondAttempt) {
         });
         if (kraidTunnel) return kraidTunnel;
     }
-    if (secondAttempt) throw GenerationError("Bad seed! Not enough room to spawn Kraid's boss room");
-    Shaft* last = shafts.back();
+    if (secondAttempt) throw BadSeed("Bad seed! Not enough room to spawn Kraid's boss room");
+    Shaft* last = area.shafts.back();
     last->setLength(last->length + 4);
-    return generateKraid(true);
+    return generateKraid(area, true);
 }
 
-Tunnel* Area::generateRidley() {
-    for (Shaft* shaft : getShuffledShafts()) {
+Tunnel* generateRidley(Area& area) {
+    for (Shaft* shaft : getShuffledShafts(area)) {
         Tunnel* ridleyTunnel = nullptr;
         crawlShaft(*shaft, 2, 8, [&](const Candidate& c) {
             if (std::abs(c.distance) < 6) return false;
@@ -298,11 +301,11 @@ Tunnel* Area::generateRidley() {
         });
         if (ridleyTunnel) return ridleyTunnel;
     }
-    throw GenerationError("Bad seed! Not enough room to spawn Ridley's boss room");
+    throw BadSeed("Bad seed! Not enough room to spawn Ridley's boss room");
 }
 
-void Area::truncateShafts() {
-    for (Shaft* shaft : shafts) {
+void truncateShafts(Area& area) {
+    for (Shaft* shaft : area.shafts) {
         int low = shaft->y + 1;
         for (const Room* linked : shaft->linkedRooms) low = std::max(low, linked->y);
         shaft->setLength(std::min(shaft->length, std::max(low - shaft->y + 2, 3)));
@@ -311,74 +314,63 @@ void Area::truncateShafts() {
 
 // ---- The whole map -----------------------------------------------------------------------------
 
-void Game::generateMap() {
+Area& generateLayout(World& world, int mapCom) {
+    Random& random = world.random;
     std::vector<int> heights = {0, 1, 2, 3};
     random.shuffle(heights);
     std::vector<int> uniformCounts = {0, 0, 1, 1, 2, 2, 3, 3};
     random.shuffle(uniformCounts);
 
-    openAddress("World Map").fill(255, 1024);
-
     const int brinstarHeight = 3 + popBack(heights) + mapCom;
-    Area& brinstar = generateBoxArea(*this, "Brinstar", 0, 0, 31, brinstarHeight);
+    Area& brinstar = generateBoxArea(world, AreaId::Brinstar, 0, 0, 31, brinstarHeight, mapCom);
 
     auto shaftAt = [&](int index) -> Shaft& {
         const int n = static_cast<int>(brinstar.shafts.size());
         return *brinstar.shafts[static_cast<std::size_t>(index < 0 ? index + n : index)];
     };
-    Shaft* nearest = brinstar.getNearestShaft(16);
+    Shaft* nearest = getNearestShaft(brinstar, 16);
     const int nearestIndex =
         static_cast<int>(std::find(brinstar.shafts.begin(), brinstar.shafts.end(), nearest) - brinstar.shafts.begin());
     std::vector<int> xList = {nearestIndex, -1};
     random.shuffle(xList);
-    shaftAt(popBack(xList)).branchTourianElevator(brinstarHeight);
-    generateTourian(*this, brinstar);
+    branchTourianElevator(shaftAt(popBack(xList)), brinstarHeight);
+    generateTourian(world, brinstar);
     if (xList[0] == -1 && brinstar.shafts.back()->x >= 31) xList[0] = -2;
     xList.push_back(0);
     random.shuffle(xList);
-    shaftAt(popBack(xList)).branchElevator("Kraid Entrance", brinstarHeight + 1);
-    shaftAt(popBack(xList)).branchElevator("Norfair Entrance", brinstarHeight + 1);
+    branchElevator(shaftAt(popBack(xList)), "Kraid Entrance", brinstarHeight + 1);
+    branchElevator(shaftAt(popBack(xList)), "Norfair Entrance", brinstarHeight + 1);
 
     const int kraidHeight = 4 + popBack(heights) + 2 * mapCom;
-    Area& kraid = generateShaftStart(*this, brinstar, "Kraid", kraidHeight);
+    Area& kraid = generateShaftStart(world, brinstar, AreaId::Kraid, kraidHeight);
     const int norfairHeight = 4 + popBack(heights) + mapCom;
-    Area& norfair = generateShaftStart(*this, brinstar, "Norfair", norfairHeight);
-    norfair.generateShafts(1 + roundHalfEven(popBack(uniformCounts) * 0.5), 2, 5);
+    Area& norfair = generateShaftStart(world, brinstar, AreaId::Norfair, norfairHeight);
+    generateShafts(norfair, 1 + roundHalfEven(popBack(uniformCounts) * 0.5), 2, 5);
 
     Shaft* d = random.choose(norfair.shafts);
-    d->branchElevator("Ridley Entrance", d->y + d->length + 1);
+    branchElevator(*d, "Ridley Entrance", d->y + d->length + 1);
     const int ridleyHeight = std::min(4 + popBack(heights) + mapCom, 26 - brinstarHeight - norfairHeight);
-    Area& ridley = generateShaftStart(*this, norfair, "Ridley", ridleyHeight);
-    ridley.generateShafts(roundHalfEven((popBack(uniformCounts) + mapCom) * 0.5), 2, 5);
-    ridley.generateRidley();
+    Area& ridley = generateShaftStart(world, norfair, AreaId::Ridley, ridleyHeight);
+    generateShafts(ridley, roundHalfEven((popBack(uniformCounts) + mapCom) * 0.5), 2, 5);
+    generateRidley(ridley);
 
-    kraid.generateShafts(1 + roundHalfEven(popBack(uniformCounts) * 0.5), 2, 5);
-    kraid.generateKraid();
+    generateShafts(kraid, 1 + roundHalfEven(popBack(uniformCounts) * 0.5), 2, 5);
+    generateKraid(kraid);
 
     const int m = mapCom;
     int u = popBack(uniformCounts);
-    brinstar.generateBranches(u * m + 5 * m + 2);
+    generateBranches(brinstar, u * m + 5 * m + 2);
     u = popBack(uniformCounts);
-    norfair.generateBranches(u * m + 2 + 2 * m);
+    generateBranches(norfair, u * m + 2 + 2 * m);
     u = popBack(uniformCounts);
-    kraid.generateBranches(u * m + 1 + 2 * m);
+    generateBranches(kraid, u * m + 1 + 2 * m);
     u = popBack(uniformCounts);
-    ridley.generateBranches(u * m + 2 * m + 2);
+    generateBranches(ridley, u * m + 2 * m + 2);
 
-    for (Area* area : {&brinstar, &norfair, &kraid, &ridley}) area->truncateShafts();
-    checkOverlaps(*this);
+    for (Area* area : {&brinstar, &norfair, &kraid, &ridley}) truncateShafts(*area);
+    checkOverlaps(world);
 
-    buildLogic(*brinstar.startingSpot);
-    for (std::size_t i = 0; i < rooms.size(); ++i) rooms[i]->build();
-    for (std::size_t i = 0; i < spots.size(); ++i) spots[i]->build();
-    buildItems();
-
-    if (!powerupPool.empty()) {
-        std::string message = "Bad seed! Not enough room to spawn [";
-        for (std::size_t i = 0; i < powerupPool.size(); ++i)
-            message.append(i ? ", '" : "'").append(powerupName(powerupPool[i])).append("'");
-        throw GenerationError(message + "]");
-    }
+    return brinstar;
 }
 
 } // namespace tessa

@@ -1,9 +1,9 @@
-// IPS patch files: "PATCH", records, "EOF". Offsets count the 16-byte header whether or not the
-// image has one.
+#include "image/Ips.h"
+
 #include <algorithm>
 #include <string_view>
 
-#include "engine/Game.h"
+#include "base/Errors.h"
 
 namespace tessa {
 
@@ -25,11 +25,14 @@ unsigned readBigEndian(const Bytes& file, std::size_t pos, int width) {
 
 } // namespace
 
-void Game::applyPatch(const std::string& name) {
-    std::optional<Bytes> loaded =
-        patchLoader ? patchLoader(name) : loadBin(std::filesystem::path("data/patches") / name);
+void applyPatch(Image& image, const std::string& name, const PatchSource& patches) {
+    std::optional<Bytes> loaded = patches ? patches(name) : std::nullopt;
     if (!loaded || loaded->empty()) throw GenerationError("Couldn't load patch file " + name + ".");
-    const Bytes& file = *loaded;
+    applyIps(image, *loaded, name);
+}
+
+void applyIps(Image& image, const Bytes& file, const std::string& name) {
+    Bytes& romData = image.bytes;
     if (!holdsAt(file, 0, ipsHeader))
         throw GenerationError("Patch " + name + " doesn't seem to have a valid IPS header");
     // The footer is found by position only; it may not overlap the header.
@@ -54,7 +57,7 @@ void Game::applyPatch(const std::string& name) {
     while (pos < end) {
         need(pos, 5);
         long long offset = readBigEndian(file, pos, 3);
-        if (!headeredRom) offset -= static_cast<long long>(headerSize);
+        if (!image.headered) offset -= static_cast<long long>(headerSize);
         std::size_t size = readBigEndian(file, pos + 3, 2);
         pos += 5;
         if (size == 0) {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "rom/Rom.h"
+#include "base/Files.h"
 
 namespace tessa {
 

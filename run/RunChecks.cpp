@@ -1,11 +1,12 @@
-#include "engine/RunChecks.h"
+#include "run/RunChecks.h"
 
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <openssl/evp.h>
 
-#include "engine/GenerationError.h"
+#include "base/Errors.h"
+#include "image/Image.h"
 
 namespace tessa {
 

@@ -1,9 +1,8 @@
-// Choosing the screen of every room cell from its area's catalogue.
+#include "engine/ScreenChoice.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
-
-#include "engine/Game.h"
 
 namespace tessa {
 
@@ -43,7 +42,7 @@ Side requiredSide(const Room& room, int i, Dir side) {
     if (room.scroll == Scroll::Horizontal) cx += i;
     else cy += i;
     cx += side == Dir::Left ? -1 : 1;
-    if (const Room* neighbour = room.game->getRoom(cx, cy, 1, 1, &room.linkedRooms))
+    if (const Room* neighbour = room.world->getRoom(cx, cy, 1, 1, &room.linkedRooms))
         return scrollSide(neighbour->scroll);
     if (room.scroll == Scroll::Horizontal) {
         if (i == 0 && side == Dir::Left) return Side::Wall;
@@ -52,8 +51,7 @@ Side requiredSide(const Room& room, int i, Dir side) {
     return Side::None;
 }
 
-// Screens of each area grouped by the first four filters (scroll, no length limit in the catalogue,
-// right and left doors), in catalogue order: a cell then looks only at screens that can still pass.
+// Screens of each area grouped by the first three filters (scroll, right and left doors), in catalogue order: a cell then looks only at screens that can still pass.
 struct Prefiltered {
     static constexpr int sides = 6;
     std::vector<const ScreenDef*> lists[2][sides][sides];
@@ -79,36 +77,33 @@ const Prefiltered& prefiltered(const AreaDef& def) {
 
 } // namespace
 
-bool Room::matchLink(int i, Dir side, const ScreenDef& sd) const {
-    return (side == Dir::Left ? sd.left : sd.right) == requiredSide(*this, i, side);
-}
-
-void Room::build() {
-    const AreaDef& def = *area->areaDef;
-    const bool vertical = scroll == Scroll::Vertical;
-    const bool isElevatorStart = shaft_ && elevatorStart;
-    const bool holdsPowerup = hasSpot(SpotCategory::Powerup);
+void chooseScreens(Room& room) {
+    const AreaDef& def = *room.area->areaDef;
+    const int length = room.length;
+    const bool vertical = room.scroll == Scroll::Vertical;
+    const bool isElevatorStart = room.isShaft() && room.elevatorStart;
+    const bool holdsPowerup = room.hasSpot(SpotCategory::Powerup);
+    World& world = *room.world;
     std::optional<int> prevScreen;
     std::array<std::uint8_t, 256> screenPool{}, styledPool{};
     const Prefiltered& pre = prefiltered(def);
 
     for (int i = 0; i < length; ++i) {
-        const Cell cell = getPos(i);
-        Spot* spot = game->getSpot(cell.x, cell.y);
+        const Cell cell = room.getPos(i);
+        Spot* spot = world.getSpot(cell.x, cell.y);
         const bool powerupCell = spot && spot->kind == SpotKind::Powerup;
-        const Side needRight = requiredSide(*this, i, Dir::Right);
-        const Side needLeft = requiredSide(*this, i, Dir::Left);
+        const Side needRight = requiredSide(room, i, Dir::Right);
+        const Side needLeft = requiredSide(room, i, Dir::Left);
         std::size_t screenCount = 0, styledCount = 0;
 
-        // Scroll and both door tests (matchLink) are settled by the list this cell looks at.
+        // Scroll and both door tests are settled by the list this cell looks at.
         for (const ScreenDef* candidate : pre.lists[vertical][static_cast<int>(needLeft)][static_cast<int>(needRight)]) {
             const ScreenDef& sd = *candidate;
-            if (sd.maxLength && length > *sd.maxLength) continue;
             if (vertical) {
                 if (i == 0) {
                     if (sd.top != Side::Wall) continue;
                 } else if (sd.top != Side::None &&
-                           !(i == 1 && sd.top == Side::Wall && !isElevatorStart && area->name != "Tourian")) {
+                           !(i == 1 && sd.top == Side::Wall && !isElevatorStart && room.area->id != AreaId::Tourian)) {
                     continue;
                 }
                 if (i == length - 1) {
@@ -118,41 +113,41 @@ void Room::build() {
                 }
                 if (sd.elevatorStart && !isElevatorStart) continue;
             }
-            if (sd.special ? special != sd.special : special.has_value()) continue;
+            if (sd.special ? room.special != sd.special : room.special.has_value()) continue;
             if (prevScreen && std::find(sd.neverFollow.begin(), sd.neverFollow.end(), *prevScreen) != sd.neverFollow.end())
                 continue;
-            if (sd.rarity && game->random.randomInt(1, 10) < *sd.rarity) continue;
-            if (!sd.reachWith.empty() && !reqCheck(blocksInLogic, sd.reachWith)) continue;
-            if (!sd.powerupBlocked.empty() && !reqCheck(powerupsInLogic, sd.powerupBlocked)) continue;
-            if (!blockedSideAllows(*this, sd.topBlocked, Dir::Top)) continue;
-            if (!blockedSideAllows(*this, sd.bottomBlocked, Dir::Bottom)) continue;
-            if (!blockedSideAllows(*this, sd.leftBlocked, Dir::Left)) continue;
-            if (!blockedSideAllows(*this, sd.rightBlocked, Dir::Right)) continue;
+            if (sd.rarity && world.random.randomInt(1, 10) < *sd.rarity) continue;
+            if (sd.neverChosen) continue;
+            if (!sd.powerupBlocked.empty() && !reqCheck(room.powerupsInLogic, sd.powerupBlocked)) continue;
+            if (!blockedSideAllows(room, sd.topBlocked, Dir::Top)) continue;
+            if (!blockedSideAllows(room, sd.bottomBlocked, Dir::Bottom)) continue;
+            if (!blockedSideAllows(room, sd.leftBlocked, Dir::Left)) continue;
+            if (!blockedSideAllows(room, sd.rightBlocked, Dir::Right)) continue;
             if (sd.neverWithPowerup && holdsPowerup) continue;
             if (spot && !spot->matchScreenDef(sd)) continue;
             if (sd.powerup) {
                 if (powerupCell) {
-                    if (!sd.powerup->blocked.empty() && !reqCheck(powerupsInLogic, sd.powerup->blocked)) continue;
+                    if (!sd.powerup->blocked.empty() && !reqCheck(room.powerupsInLogic, sd.powerup->blocked)) continue;
                 } else if (sd.powerup->spawnRequired) {
                     continue;
                 }
             }
             screenPool[screenCount++] = sd.number;
-            if (!(!sd.styles.empty() && style &&
-                  std::find(sd.styles.begin(), sd.styles.end(), *style) == sd.styles.end()))
+            if (!(!sd.styles.empty() && room.style &&
+                  std::find(sd.styles.begin(), sd.styles.end(), *room.style) == sd.styles.end()))
                 styledPool[styledCount++] = sd.number;
         }
 
         int chosen;
-        if (styledCount) chosen = styledPool[game->random.randomBelow(static_cast<std::uint32_t>(styledCount))];
-        else if (screenCount) chosen = screenPool[game->random.randomBelow(static_cast<std::uint32_t>(screenCount))];
+        if (styledCount) chosen = styledPool[world.random.randomBelow(static_cast<std::uint32_t>(styledCount))];
+        else if (screenCount) chosen = screenPool[world.random.randomBelow(static_cast<std::uint32_t>(screenCount))];
         else chosen = def.defaultScreen;
 
         const ScreenDef& sd = *def.screen(chosen);
         if (spot) spot->setScreenDef(sd);
-        if (sd.missileDoor) MissileDoorSpot::make(*this, i);
-        if (!style && !sd.styles.empty()) style = sd.styles.front();
-        writeScreen(i, chosen);
+        if (sd.missileDoor) MissileDoorSpot::make(room, i);
+        if (!room.style && !sd.styles.empty()) room.style = sd.styles.front();
+        room.writeScreen(i, chosen);
         prevScreen = chosen;
     }
 }

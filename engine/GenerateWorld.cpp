@@ -1,0 +1,31 @@
+#include "engine/GenerateWorld.h"
+
+#include <string>
+
+#include "base/Errors.h"
+#include "engine/FinishSpots.h"
+#include "engine/ItemTables.h"
+#include "engine/Layout.h"
+#include "engine/ScreenChoice.h"
+#include "image/AddressMarker.h"
+
+namespace tessa {
+
+void generateWorld(World& world, PowerupPools& pools, Image& image, int mapComplexity) {
+    Area& brinstar = generateLayout(world, mapComplexity);
+    placePowerups(world, pools, *brinstar.startingSpot, mapComplexity);
+    // Indexed: screen choice adds missile door spots, never rooms.
+    for (std::size_t i = 0; i < world.rooms.size(); ++i) chooseScreens(*world.rooms[i]);
+    finishSpots(world, image);
+    AddressMarker(image, Address::WorldMap).write(world.screens);
+    writeItemTables(world, image);
+
+    if (!pools.powerupPool.empty()) {
+        std::string message = "Bad seed! Not enough room to spawn [";
+        for (std::size_t i = 0; i < pools.powerupPool.size(); ++i)
+            message.append(i ? ", '" : "'").append(powerupName(pools.powerupPool[i])).append("'");
+        throw BadSeed(message + "]");
+    }
+}
+
+} // namespace tessa

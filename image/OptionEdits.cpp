@@ -1,0 +1,127 @@
+#include "image/OptionEdits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "base/Errors.h"
+#include "base/Text.h"
+#include "base/Version.h"
+#include "image/AddressMarker.h"
+
+namespace tessa {
+
+namespace {
+
+constexpr std::size_t titleFieldSize = 15;
+
+// The whole part of a real bound for a byte. What does not fit is refused here, as the write
+// would, because converting a real past the range of long long is undefined.
+long long byteValue(double value) {
+    const double whole = std::trunc(value);
+    if (!(whole >= 0 && whole <= 255))
+        throw GenerationError("The value " + realText(whole) + " does not fit in a byte");
+    return static_cast<long long>(whole);
+}
+
+std::string hexText(long long value, int digits) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = hex[value & 0xF];
+    return "0x" + text;
+}
+
+std::string asked(const MultiplierOption& option) {
+    return std::string(option.name) + " " + std::string(option.text);
+}
+
+double multiplyBcd(Image& image, Address address, const MultiplierOption& option, int bytes) {
+    const double multi = option.value;
+    AddressMarker marker(image, address);
+    long long stored = bytes == 1 ? marker.read() : marker.readWord();
+    for (long long digits = stored; digits != 0; digits >>= 4) {
+        if ((digits & 0xF) > 9)
+            throw GenerationError(asked(option) + " can't be applied: the " + std::string(addressName(address)) +
+                                  " value " +
+                                  hexText(stored, bytes * 2) + " is no decimal number");
+    }
+    double product = static_cast<double>(bcdToInt(stored)) * multi;
+    // Packed, a whole part of 100 (10,000 for a word) or more no longer fits; checked before packing
+    // since a product of any size may come from a multiplier typed by hand.
+    if (std::trunc(product) >= (bytes == 1 ? 100.0 : 10000.0))
+        throw GenerationError(asked(option) + " is too large for the " + std::string(addressName(address)) + " value " +
+                              std::to_string(bcdToInt(stored)) + ": " + realText(std::trunc(product)) +
+                              " doesn't fit");
+    long long packed = intToBcd(product);
+    if (bytes == 1)
+        marker.write(packed);
+    else
+        marker.word(static_cast<double>(packed));
+    return product;
+}
+
+} // namespace
+
+double multiplyBcdByte(Image& image, Address address, const MultiplierOption& option) {
+    return multiplyBcd(image, address, option, 1);
+}
+
+double multiplyBcdWord(Image& image, Address address, const MultiplierOption& option) {
+    return multiplyBcd(image, address, option, 2);
+}
+
+void patchTitle(Image& image, std::string_view flagString, std::string_view seedText) {
+    AddressMarker mountains(image, Address::TitleMountains, 11);
+    mountains.string("FLAGS", titleFieldSize);
+    mountains.string(flagString, 0, -1);
+
+    AddressMarker strings(image, Address::TitleStrings);
+    strings.write({0x22, 0xA8, 0x0F});
+    strings.string("SEED", titleFieldSize);
+    // The seed ends on the field's last byte. A seed longer than the field shows its first 15
+    // characters rather than spilling over the string header in front. Encoding the whole text
+    // first refuses a character the title cannot show wherever it stands.
+    Bytes seed = encodeString(seedText);
+    if (seed.size() > titleFieldSize) seed.resize(titleFieldSize);
+    strings.address -= static_cast<long long>(seed.size());
+    strings.write(seed);
+    strings.write({0x22, 0x07, 0x18});
+    strings.string("tessaquorbine " + std::string(programVersion), 24);
+}
+
+void patchStatusBar(Image& image, const PatchSource& patches) {
+    applyPatch(image, "Minimalist Status Bar.ips", patches);
+    applyPatch(image, "Minimalist Status CHR.ips", patches);
+}
+
+void patchRecoveryMultiplier(Image& image, const MultiplierOption& option) {
+    const double m = option.value;
+
+    // The small pickup keeps its tens in the low bits of +0 and its units in the high bits of +2.
+    AddressMarker tens(image, Address::SmallEnergyPickup);
+    AddressMarker units(image, Address::SmallEnergyPickup, 2);
+    double h = (units.read() >> 4) * m;
+    tens.write(byteValue(h * 0.1));
+    units.write(static_cast<long long>(std::trunc(std::fmod(h, 10))) << 4);
+
+    double v = multiplyBcdByte(image, Address::LargeEnergyPickup, option);
+    // When v - 1 (two's complement) has a low four bits above 9, the instruction at +4 becomes a no-op.
+    long long below = static_cast<long long>(std::trunc(v - 1));
+    if ((below & 0xF) > 9) AddressMarker(image, Address::LargeEnergyPickup, 4).write(0xEA);
+}
+
+void patchDamageMultiplier(Image& image, const MultiplierOption& option) {
+    for (AreaId area : {AreaId::Brinstar, AreaId::Norfair, AreaId::Kraid, AreaId::Ridley, AreaId::Tourian})
+        multiplyBcdWord(image, areaAddressOf(area, AreaPlace::Damage), option);
+    multiplyBcdByte(image, Address::LavaDamage, option);
+}
+
+void patchStartingHealth(Image& image) {
+    // 99 energy: units 9 in the high bits of +0, tens 9 at +5.
+    AddressMarker(image, Address::StartingHealth).write(0x90);
+    AddressMarker(image, Address::StartingHealth, 5).write(0x09);
+}
+
+} // namespace tessa

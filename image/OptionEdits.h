@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "image/Addresses.h"
+#include "image/Image.h"
+#include "image/Ips.h"
+
+namespace tessa {
+
+// The gameplay and cosmetic edits the options ask for, made after the world is generated. They
+// take plain values; which of them a run makes is decided from its settings (see run/).
+
+// A multiplier option as the user set it: its name and text for messages, and its value.
+struct MultiplierOption {
+    std::string_view name; // "Damage Multiplier"
+    std::string text;      // "2x"
+    double value;
+};
+
+// Multiplies the packed-BCD byte (or little-endian word) at a named place by the option's value,
+// writes the product back truncated toward zero, and returns the product before truncation. A
+// value that is no decimal number, or a product that no longer fits, stops the run with a message
+// naming the option that asked for it.
+double multiplyBcdByte(Image& image, Address address, const MultiplierOption& option);
+double multiplyBcdWord(Image& image, Address address, const MultiplierOption& option);
+
+// The flag string and the seed on the title screen, with the program's name and version.
+void patchTitle(Image& image, std::string_view flagString, std::string_view seed);
+void patchStatusBar(Image& image, const PatchSource& patches);
+void patchRecoveryMultiplier(Image& image, const MultiplierOption& option);
+void patchDamageMultiplier(Image& image, const MultiplierOption& option);
+void patchStartingHealth(Image& image);
+
+} // namespace tessa

@@ -1,0 +1,45 @@
+#pragma once
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "base/Files.h"
+#include "base/MessageSink.h"
+#include "image/Ips.h"
+#include "settings/Settings.h"
+
+namespace tessa {
+
+// How one run of the pipeline goes: what it writes and where its messages go.
+struct RunPlan {
+    // Off: generate in memory only; nothing is written and the destination is not checked.
+    bool writeFiles = true;
+    // Where the spoiler map goes: "Map.svg" in the working folder, or beside the image with its name.
+    enum class MapPlace { WorkingFolder, BesideImage } mapPlace = MapPlace::WorkingFolder;
+    // Off: the log line is only returned, for a caller that appends many lines at once.
+    bool appendLog = true;
+    PatchSource patches;  // unset: the data folder
+    MessageSink print;    // progress and success
+    MessageSink warn;     // the image warning (which never stops the run); unset: not checked
+};
+
+struct RunResult {
+    std::string destination;
+    std::string logLine; // empty when nothing was written
+};
+
+// The one run sequence that the window, the tool's single run and its batch share: checks the
+// image (and warns when it is not the known clean dump), refuses a destination that names the
+// original, generates and edits, writes the image, then the spoiler map, then the log line, and
+// reports success with the check code. Failures throw; nothing is written before generation is done.
+RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan);
+
+// One whole run of the image named by "Original ROM" (relative paths against the working
+// directory), as the window and the tool start it; returns the destination path.
+std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {});
+
+// One line of "Log.txt" for a successful run, line end included, and its appending.
+std::string makeLogLine(const Settings& settings, std::time_t now);
+void appendLogLines(const std::filesystem::path& file, const std::string& lines);
+
+} // namespace tessa

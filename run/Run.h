@@ -1,0 +1,39 @@
+#pragma once
+#include "base/Random.h"
+#include "engine/Walk.h"
+#include "engine/World.h"
+#include "image/Image.h"
+#include "image/Ips.h"
+#include "image/OptionEdits.h"
+#include "settings/Settings.h"
+
+namespace tessa {
+
+// One generation run in memory: it owns the image being edited, the random source, the powerup
+// pools and the world, and reads its settings. Making one checks the image and the map
+// complexity, seeds the random source from "Random Seed" and shuffles the pools.
+class Run {
+public:
+    // `patches` finds the patch files the options ask for; unset, they are read from the data folder.
+    Run(const Settings& settings, Bytes image, PatchSource patches = {});
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+    // Generates the world into the image, then makes the edits the options ask for.
+    void generate();
+    // The edits alone, in their fixed order; palettes are the last draws of the run.
+    void applyOptions();
+
+    const Settings& settings;
+    Image image;
+    int mapComplexity;
+    Random random;
+    PowerupPools pools;
+    World world;
+    PatchSource patches;
+};
+
+// A multiplier option of the settings as the edits take it; fails on a text that is no multiplier.
+MultiplierOption multiplierOption(const Settings& settings, const char* option);
+
+} // namespace tessa
