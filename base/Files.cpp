@@ -20,7 +20,8 @@ std::optional<Bytes> loadBin(const fs::path& path) {
     if (!f) throw std::system_error(errno ? errno : EIO, std::generic_category(), path.string());
     Bytes data;
     std::uint8_t chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) data.insert(data.end(), chunk, chunk + n);
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        data.insert(data.end(), chunk, chunk + n);
     const bool failed = std::ferror(f);
     const int readErrno = errno;
     std::fclose(f);

@@ -13,7 +13,7 @@ namespace tessa {
 // generator uses. Every draw of a run goes through one of these, so their exact definitions matter:
 // a single extra or missing output changes every world after it.
 class Random {
-public:
+  public:
     Random() { seedText(""); }
 
     // Seeds from the UTF-8 bytes of the seed text followed by their SHA-512 digest, read as one big
@@ -36,10 +36,13 @@ public:
     std::uint32_t randomBelow(std::uint32_t n) {
         const int shift = 32 - std::bit_width(n);
         std::uint32_t r = next() >> shift;
-        while (r >= n) r = next() >> shift;
+        while (r >= n)
+            r = next() >> shift;
         return r;
     }
-    int randomInt(int low, int high) { return low + static_cast<int>(randomBelow(static_cast<std::uint32_t>(high - low + 1))); }
+    int randomInt(int low, int high) {
+        return low + static_cast<int>(randomBelow(static_cast<std::uint32_t>(high - low + 1)));
+    }
     double randomUnit();
 
     template <class T> void shuffle(std::vector<T>& list) {
@@ -52,7 +55,7 @@ public:
         return list[randomBelow(static_cast<std::uint32_t>(list.size()))];
     }
 
-private:
+  private:
     void initGenrand(std::uint32_t s);
     void twist();
     std::array<std::uint32_t, 624> mt_{};

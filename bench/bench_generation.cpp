@@ -6,9 +6,9 @@
 
 #include "engine/GenerateWorld.h"
 #include "engine/ItemTables.h"
-#include "spoiler/MapSpoiler.h"
-#include "run/Run.h"
 #include "image/AddressMarker.h"
+#include "run/Run.h"
+#include "spoiler/MapSpoiler.h"
 
 using namespace tessa;
 
@@ -31,7 +31,8 @@ std::optional<Bytes> patchFromMemory(const std::string& name) {
     static std::map<std::string, std::optional<Bytes>> files;
     auto it = files.find(name);
     if (it == files.end())
-        it = files.emplace(name, loadBin(std::filesystem::path(TESSA_SOURCE_DIR) / "data/patches" / name)).first;
+        it = files.emplace(name, loadBin(std::filesystem::path(TESSA_SOURCE_DIR) / "data/patches" / name))
+                 .first;
     return it->second;
 }
 
@@ -64,20 +65,23 @@ void BM_Generation(benchmark::State& state) {
             ++failed;
         }
     }
-    state.counters["failed"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgIterations);
+    state.counters["failed"] =
+        benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Generation)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 void BM_RandomSource(benchmark::State& state) {
     Random random;
     random.seedText("bench");
-    for (auto _ : state) benchmark::DoNotOptimize(random.randomInt(1, 10));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(random.randomInt(1, 10));
 }
 BENCHMARK(BM_RandomSource);
 
 void BM_Seeding(benchmark::State& state) {
     Random random;
-    for (auto _ : state) random.seedText("4294967295");
+    for (auto _ : state)
+        random.seedText("4294967295");
 }
 BENCHMARK(BM_Seeding);
 
@@ -91,8 +95,10 @@ void BM_ItemTablesAndSpoilerText(benchmark::State& state) {
     generateWorld(game.world, game.pools, game.image, game.mapComplexity);
     const bool items = state.range(0) == 0;
     for (auto _ : state) {
-        if (items) writeItemTables(game.world, game.image);
-        else benchmark::DoNotOptimize(drawMapSpoiler(game.world, game.settings.getConfigText("Spoiler Map")));
+        if (items)
+            writeItemTables(game.world, game.image);
+        else
+            benchmark::DoNotOptimize(drawMapSpoiler(game.world, game.settings.getConfigText("Spoiler Map")));
     }
     state.SetLabel(items ? "item tables" : "SVG text");
 }

@@ -25,7 +25,8 @@ struct Outcome {
     long long micros = 0;
 };
 
-Outcome runOne(const Settings& base, const Bytes& image, const std::string& seed, bool check, PatchCache& patches) {
+Outcome runOne(const Settings& base, const Bytes& image, const std::string& seed, bool check,
+               PatchCache& patches) {
     Outcome outcome;
     try {
         Settings settings = base; // every run has its own settings and its own random source
@@ -76,9 +77,11 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
     };
     std::vector<std::thread> threads;
     const unsigned jobs = std::max(1u, std::min(options.jobs, options.count));
-    for (unsigned j = 1; j < jobs; ++j) threads.emplace_back(worker);
+    for (unsigned j = 1; j < jobs; ++j)
+        threads.emplace_back(worker);
     worker();
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
 
     std::string logLines;
     unsigned succeeded = 0;
@@ -97,8 +100,10 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
             otherFailure |= !o.badSeed;
         }
     }
-    out << options.count << " runs: " << succeeded << " succeeded, " << options.count - succeeded << " failed\n";
-    for (const auto& [message, n] : failures) out << n << '\t' << message << '\n';
+    out << options.count << " runs: " << succeeded << " succeeded, " << options.count - succeeded
+        << " failed\n";
+    for (const auto& [message, n] : failures)
+        out << n << '\t' << message << '\n';
     if (!options.check && !logLines.empty()) appendLogLines("Log.txt", logLines);
     return otherFailure ? 1 : 0;
 }

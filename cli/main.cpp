@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     app.add_option("--out", out, "destination path; may hold <SEED> and <FLAGS>");
     app.add_option("--count", count, "run this many seeds: S, S+1, ... from a whole-number seed S")
         ->check(CLI::PositiveNumber);
-    app.add_option("--jobs", jobs, "threads for --count (default: the number of cores)")->check(CLI::PositiveNumber);
+    app.add_option("--jobs", jobs, "threads for --count (default: the number of cores)")
+        ->check(CLI::PositiveNumber);
     app.add_flag("--check", check, "generate in memory only and write nothing");
     app.add_flag("--timing", timing,
                  "with --count or --check: each seed's run time in microseconds as a fourth column");
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     try {
         tessa::Settings settings;
         // A batch report is meant for scripts: keep its standard output to the report alone.
-        settings.loadConfig(configFile, count || check ? tessa::MessageSink(warn) : tessa::MessageSink(print));
+        settings.loadConfig(configFile,
+                            count || check ? tessa::MessageSink(warn) : tessa::MessageSink(print));
         if (rom) settings.setConfig("Original ROM", *rom);
         if (seed) settings.setConfig("Random Seed", *seed);
         if (flags) settings.setFlagString(*flags);

@@ -393,9 +393,10 @@ std::vector<ScreenDef> tourianScreens() {
 
 // clang-format on
 
-AreaDef area(AreaId id, int defaultScreen, bool doubleDoors, int itemSpace, bool chozoStatue, bool elevatorStart,
-             std::vector<ScreenDef> screens) {
-    AreaDef def{id, areaName(id), defaultScreen, doubleDoors, itemSpace, chozoStatue, elevatorStart, std::move(screens)};
+AreaDef area(AreaId id, int defaultScreen, bool doubleDoors, int itemSpace, bool chozoStatue,
+             bool elevatorStart, std::vector<ScreenDef> screens) {
+    AreaDef def{id,        areaName(id), defaultScreen, doubleDoors,
+                itemSpace, chozoStatue,  elevatorStart, std::move(screens)};
     def.indexScreens();
     return def;
 }

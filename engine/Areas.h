@@ -17,7 +17,9 @@ namespace tessa {
 using ReqList = std::vector<PowerupSet>;
 
 // True when some alternative has all its names in `met`.
-inline bool reqSetCheck(PowerupSet met, PowerupSet alternative) { return (met & alternative) == alternative; }
+inline bool reqSetCheck(PowerupSet met, PowerupSet alternative) {
+    return (met & alternative) == alternative;
+}
 inline bool reqCheck(PowerupSet met, const ReqList& reqs) {
     for (PowerupSet alt : reqs)
         if (reqSetCheck(met, alt)) return true;
@@ -28,7 +30,18 @@ inline bool reqCheck(PowerupSet met, const ReqList& reqs) {
 enum class Side : std::uint8_t { None, Horizontal, Vertical, Wall, DoorA, Empty };
 
 enum class Style : std::uint8_t {
-    Brinstart, Techbase, Volcanic, Brick, Hive, Bubble, Ridges, Bubbly, Fuzzy, Rocky, Blocks, Pipes,
+    Brinstart,
+    Techbase,
+    Volcanic,
+    Brick,
+    Hive,
+    Bubble,
+    Ridges,
+    Bubbly,
+    Fuzzy,
+    Rocky,
+    Blocks,
+    Pipes,
 };
 std::string_view styleName(Style s);
 
@@ -36,8 +49,8 @@ enum class Special : std::uint8_t { Chozo, Elevator, FinalGate, Boss, MotherBrai
 std::string_view specialName(Special s);
 
 struct PowerupRecord {
-    int x = 8, y = 8;      // "Pos"
-    ReqList blocked;       // "Blocked" (empty: absent)
+    int x = 8, y = 8; // "Pos"
+    ReqList blocked;  // "Blocked" (empty: absent)
     bool spawnRequired = false;
 };
 

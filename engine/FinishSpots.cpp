@@ -8,11 +8,16 @@ namespace {
 
 std::string_view exitElevatorName(AreaId area) {
     switch (area) {
-    case AreaId::Brinstar: return "Brinstar Exit";
-    case AreaId::Norfair: return "Norfair Exit";
-    case AreaId::Kraid: return "Kraid Exit";
-    case AreaId::Tourian: return "Tourian Exit";
-    case AreaId::Ridley: return "Ridley Exit";
+    case AreaId::Brinstar:
+        return "Brinstar Exit";
+    case AreaId::Norfair:
+        return "Norfair Exit";
+    case AreaId::Kraid:
+        return "Kraid Exit";
+    case AreaId::Tourian:
+        return "Tourian Exit";
+    case AreaId::Ridley:
+        return "Ridley Exit";
     }
     return "Unknown Exit";
 }
@@ -29,7 +34,8 @@ void finishPowerup(Spot& spot) {
     // subtype byte would break the game's table.
     if (!spot.powerupType) return;
     std::pair<int, int> pos{8, 8};
-    if (spot.screenDef && spot.screenDef->powerup) pos = {spot.screenDef->powerup->x, spot.screenDef->powerup->y};
+    if (spot.screenDef && spot.screenDef->powerup)
+        pos = {spot.screenDef->powerup->x, spot.screenDef->powerup->y};
     spot.addItem(ItemType::Powerup, powerupName(*spot.powerupType), std::nullopt, pos);
 }
 
@@ -41,12 +47,19 @@ void finishSpots(World& world, Image& image) {
         Spot& spot = *world.spots[i];
         if (spot.screenOverride) world.setScreen(spot.x, spot.y, *spot.screenOverride);
         switch (spot.kind) {
-        case SpotKind::Starting: finishStart(spot, image); break;
-        case SpotKind::Powerup: finishPowerup(spot); break;
-        case SpotKind::Elevator: spot.addItem(ItemType::Elevator, spot.elevatorType); break;
+        case SpotKind::Starting:
+            finishStart(spot, image);
+            break;
+        case SpotKind::Powerup:
+            finishPowerup(spot);
+            break;
+        case SpotKind::Elevator:
+            spot.addItem(ItemType::Elevator, spot.elevatorType);
+            break;
         case SpotKind::Plain:
         case SpotKind::ElevatorShaft:
-        case SpotKind::MissileDoor: break;
+        case SpotKind::MissileDoor:
+            break;
         }
     }
 }

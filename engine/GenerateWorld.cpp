@@ -15,7 +15,8 @@ void generateWorld(World& world, PowerupPools& pools, Image& image, int mapCompl
     Area& brinstar = generateLayout(world, mapComplexity);
     placePowerups(world, pools, *brinstar.startingSpot, mapComplexity);
     // Indexed: screen choice adds missile door spots, never rooms.
-    for (std::size_t i = 0; i < world.rooms.size(); ++i) chooseScreens(*world.rooms[i]);
+    for (std::size_t i = 0; i < world.rooms.size(); ++i)
+        chooseScreens(*world.rooms[i]);
     finishSpots(world, image);
     AddressMarker(image, Address::WorldMap).write(world.screens);
     writeItemTables(world, image);

@@ -25,10 +25,12 @@ void writeItemTables(const World& world, Image& image) {
     for (const auto& areaPtr : world.areas) {
         const Area& area = *areaPtr;
         const Address table = areaAddressOf(area.id, AreaPlace::ItemTable);
-        for (const MissileDoorSpot* door : area.missileDoorSpots) pw.word((10 << 10) | (door->x << 5) | door->y);
+        for (const MissileDoorSpot* door : area.missileDoorSpots)
+            pw.word((10 << 10) | (door->x << 5) | door->y);
 
         sorted.assign(area.spots.begin(), area.spots.end());
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Spot* a, const Spot* b) { return a->offset < b->offset; });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Spot* a, const Spot* b) { return a->offset < b->offset; });
 
         AddressMarker t(image, table);
         const Spot* lastSpot = nullptr;
@@ -50,9 +52,11 @@ void writeItemTables(const World& world, Image& image) {
                 int type = itemTypeByte(item.itemType);
                 if (item.spriteSlot) type |= *item.spriteSlot << 4;
                 t.write(type);
-                if (auto sub = item.itemSubtype ? itemSubtypeByte(*item.itemSubtype) : std::nullopt) t.write(*sub);
+                if (auto sub = item.itemSubtype ? itemSubtypeByte(*item.itemSubtype) : std::nullopt)
+                    t.write(*sub);
                 if (item.pos) t.write((item.pos->second << 4) | item.pos->first);
-                if (auto code = item.itemSubtype ? passwordBits(*item.itemSubtype) : std::nullopt) pw.word((*code << 10) | (spot->x << 5) | spot->y);
+                if (auto code = item.itemSubtype ? passwordBits(*item.itemSubtype) : std::nullopt)
+                    pw.word((*code << 10) | (spot->x << 5) | spot->y);
             }
             lastSpot = spot;
             t.write(0x00);

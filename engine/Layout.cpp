@@ -13,7 +13,9 @@ namespace tessa {
 
 namespace {
 
-int roundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int roundHalfEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 template <class T> T popBack(std::vector<T>& list) {
     T v = list.back();
@@ -162,8 +164,8 @@ void checkOverlaps(const World& world) {
     for (int cell = 0; cell < 1024; ++cell)
         if (world.roomCover[cell] > 1) throw BadSeed("Bad seed! Rooms overlap");
     for (const auto& spot : world.spots)
-        if (spot->kind == SpotKind::ElevatorShaft && spot->x >= 0 && spot->x < 32 && spot->y >= 0 && spot->y < 32 &&
-            world.roomCover[spot->offset] > 0)
+        if (spot->kind == SpotKind::ElevatorShaft && spot->x >= 0 && spot->x < 32 && spot->y >= 0 &&
+            spot->y < 32 && world.roomCover[spot->offset] > 0)
             throw BadSeed("Bad seed! Rooms overlap");
 }
 
@@ -194,8 +196,9 @@ Tunnel* generateBranch(Shaft& from) {
         if (v > 0.25) {
             Room* beyond = c.distance < 0 ? tunnel->getAdjacent(0, Dir::Left)
                                           : tunnel->getAdjacent(tunnel->length - 1, Dir::Right);
-            if (beyond && beyond->area == tunnel->area && beyond->scroll == Scroll::Vertical && r > beyond->y &&
-                beyond->y + beyond->length > r + 1 && (from.area->doubleDoors || !beyond->checkYLink(r)))
+            if (beyond && beyond->area == tunnel->area && beyond->scroll == Scroll::Vertical &&
+                r > beyond->y && beyond->y + beyond->length > r + 1 &&
+                (from.area->doubleDoors || !beyond->checkYLink(r)))
                 tunnel->linkRoom(*beyond);
         }
         made = tunnel;
@@ -249,8 +252,10 @@ Shaft* generateShaft(Area& area, int shortest, int smallestAccepted) {
 
 void generateShafts(Area& area, int count, int shortest, int smallestAccepted) {
     for (int i = 0; i < count; ++i) {
-        if (i == 0) generateShaft(area, shortest, smallestAccepted);
-        else generateShaft(area, 2, 1);
+        if (i == 0)
+            generateShaft(area, shortest, smallestAccepted);
+        else
+            generateShaft(area, 2, 1);
     }
 }
 
@@ -261,7 +266,8 @@ Tunnel* generateBranch(Area& area) {
 }
 
 void generateBranches(Area& area, int count) {
-    for (int i = 0; i < count; ++i) generateBranch(area);
+    for (int i = 0; i < count; ++i)
+        generateBranch(area);
 }
 
 Tunnel* generateKraid(Area& area, bool secondAttempt) {
@@ -307,7 +313,8 @@ Tunnel* generateRidley(Area& area) {
 void truncateShafts(Area& area) {
     for (Shaft* shaft : area.shafts) {
         int low = shaft->y + 1;
-        for (const Room* linked : shaft->linkedRooms) low = std::max(low, linked->y);
+        for (const Room* linked : shaft->linkedRooms)
+            low = std::max(low, linked->y);
         shaft->setLength(std::min(shaft->length, std::max(low - shaft->y + 2, 3)));
     }
 }
@@ -329,8 +336,8 @@ Area& generateLayout(World& world, int mapCom) {
         return *brinstar.shafts[static_cast<std::size_t>(index < 0 ? index + n : index)];
     };
     Shaft* nearest = getNearestShaft(brinstar, 16);
-    const int nearestIndex =
-        static_cast<int>(std::find(brinstar.shafts.begin(), brinstar.shafts.end(), nearest) - brinstar.shafts.begin());
+    const int nearestIndex = static_cast<int>(
+        std::find(brinstar.shafts.begin(), brinstar.shafts.end(), nearest) - brinstar.shafts.begin());
     std::vector<int> xList = {nearestIndex, -1};
     random.shuffle(xList);
     branchTourianElevator(shaftAt(popBack(xList)), brinstarHeight);
@@ -367,7 +374,8 @@ Area& generateLayout(World& world, int mapCom) {
     u = popBack(uniformCounts);
     generateBranches(ridley, u * m + 2 * m + 2);
 
-    for (Area* area : {&brinstar, &norfair, &kraid, &ridley}) truncateShafts(*area);
+    for (Area* area : {&brinstar, &norfair, &kraid, &ridley})
+        truncateShafts(*area);
     checkOverlaps(world);
 
     return brinstar;

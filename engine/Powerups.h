@@ -25,13 +25,16 @@ constexpr std::array<std::string_view, powerupCount> powerupNames = {
     "Bombs",     "Morph Ball", "High Jump Boots", "Long Beam",   "Ice Beam",
     "Wave Beam", "Varia Suit", "Screw Attack",    "Energy Tank", "Missiles",
 };
-constexpr std::string_view powerupName(Powerup p) { return powerupNames[static_cast<int>(p)]; }
-std::optional<Powerup> powerupFromName(std::string_view name);
+constexpr std::string_view powerupName(Powerup p) {
+    return powerupNames[static_cast<int>(p)];
+}
 
 // A set of powerup names as bits. Bit 15 stands for the catalogue's "High Jump", a name no powerup
 // has, so a requirement that includes it can never be met.
 using PowerupSet = std::uint16_t;
-constexpr PowerupSet bit(Powerup p) { return static_cast<PowerupSet>(1u << static_cast<int>(p)); }
+constexpr PowerupSet bit(Powerup p) {
+    return static_cast<PowerupSet>(1u << static_cast<int>(p));
+}
 constexpr PowerupSet unmatchableHighJump = 0x8000;
 
 } // namespace tessa

@@ -8,7 +8,9 @@ namespace tessa {
 
 namespace {
 
-Side scrollSide(Scroll s) { return s == Scroll::Horizontal ? Side::Horizontal : Side::Vertical; }
+Side scrollSide(Scroll s) {
+    return s == Scroll::Horizontal ? Side::Horizontal : Side::Vertical;
+}
 
 bool blockedSideAllows(const Room& room, const ReqList& reqs, Dir side) {
     if (reqs.empty()) return true;
@@ -39,8 +41,10 @@ namespace {
 // a wall at the closed ends of a horizontal room, or nothing.
 Side requiredSide(const Room& room, int i, Dir side) {
     int cx = room.x, cy = room.y;
-    if (room.scroll == Scroll::Horizontal) cx += i;
-    else cy += i;
+    if (room.scroll == Scroll::Horizontal)
+        cx += i;
+    else
+        cy += i;
     cx += side == Dir::Left ? -1 : 1;
     if (const Room* neighbour = room.world->getRoom(cx, cy, 1, 1, &room.linkedRooms))
         return scrollSide(neighbour->scroll);
@@ -51,7 +55,8 @@ Side requiredSide(const Room& room, int i, Dir side) {
     return Side::None;
 }
 
-// Screens of each area grouped by the first three filters (scroll, right and left doors), in catalogue order: a cell then looks only at screens that can still pass.
+// Screens of each area grouped by the first three filters (scroll, right and left doors), in catalogue order:
+// a cell then looks only at screens that can still pass.
 struct Prefiltered {
     static constexpr int sides = 6;
     std::vector<const ScreenDef*> lists[2][sides][sides];
@@ -65,7 +70,8 @@ const Prefiltered& prefiltered(const AreaDef& def) {
             for (const ScreenDef& sd : area.screens)
                 for (int vertical = 0; vertical < 2; ++vertical)
                     if (vertical ? sd.vertical : sd.horizontal)
-                        p.lists[vertical][static_cast<int>(sd.left)][static_cast<int>(sd.right)].push_back(&sd);
+                        p.lists[vertical][static_cast<int>(sd.left)][static_cast<int>(sd.right)].push_back(
+                            &sd);
             out.emplace_back(&area, std::move(p));
         }
         return out;
@@ -97,13 +103,14 @@ void chooseScreens(Room& room) {
         std::size_t screenCount = 0, styledCount = 0;
 
         // Scroll and both door tests are settled by the list this cell looks at.
-        for (const ScreenDef* candidate : pre.lists[vertical][static_cast<int>(needLeft)][static_cast<int>(needRight)]) {
+        for (const ScreenDef* candidate :
+             pre.lists[vertical][static_cast<int>(needLeft)][static_cast<int>(needRight)]) {
             const ScreenDef& sd = *candidate;
             if (vertical) {
                 if (i == 0) {
                     if (sd.top != Side::Wall) continue;
-                } else if (sd.top != Side::None &&
-                           !(i == 1 && sd.top == Side::Wall && !isElevatorStart && room.area->id != AreaId::Tourian)) {
+                } else if (sd.top != Side::None && !(i == 1 && sd.top == Side::Wall && !isElevatorStart &&
+                                                     room.area->id != AreaId::Tourian)) {
                     continue;
                 }
                 if (i == length - 1) {
@@ -114,7 +121,8 @@ void chooseScreens(Room& room) {
                 if (sd.elevatorStart && !isElevatorStart) continue;
             }
             if (sd.special ? room.special != sd.special : room.special.has_value()) continue;
-            if (prevScreen && std::find(sd.neverFollow.begin(), sd.neverFollow.end(), *prevScreen) != sd.neverFollow.end())
+            if (prevScreen &&
+                std::find(sd.neverFollow.begin(), sd.neverFollow.end(), *prevScreen) != sd.neverFollow.end())
                 continue;
             if (sd.rarity && world.random.randomInt(1, 10) < *sd.rarity) continue;
             if (sd.neverChosen) continue;
@@ -127,7 +135,8 @@ void chooseScreens(Room& room) {
             if (spot && !spot->matchScreenDef(sd)) continue;
             if (sd.powerup) {
                 if (powerupCell) {
-                    if (!sd.powerup->blocked.empty() && !reqCheck(room.powerupsInLogic, sd.powerup->blocked)) continue;
+                    if (!sd.powerup->blocked.empty() && !reqCheck(room.powerupsInLogic, sd.powerup->blocked))
+                        continue;
                 } else if (sd.powerup->spawnRequired) {
                     continue;
                 }
@@ -139,9 +148,12 @@ void chooseScreens(Room& room) {
         }
 
         int chosen;
-        if (styledCount) chosen = styledPool[world.random.randomBelow(static_cast<std::uint32_t>(styledCount))];
-        else if (screenCount) chosen = screenPool[world.random.randomBelow(static_cast<std::uint32_t>(screenCount))];
-        else chosen = def.defaultScreen;
+        if (styledCount)
+            chosen = styledPool[world.random.randomBelow(static_cast<std::uint32_t>(styledCount))];
+        else if (screenCount)
+            chosen = screenPool[world.random.randomBelow(static_cast<std::uint32_t>(screenCount))];
+        else
+            chosen = def.defaultScreen;
 
         const ScreenDef& sd = *def.screen(chosen);
         if (spot) spot->setScreenDef(sd);

@@ -16,19 +16,23 @@ template <class Consumer> bool crawlShaft(Shaft& shaft, int shortest, int longes
     World& world = *shaft.world;
     std::vector<int> distances;
     distances.reserve(2 * (longest - shortest + 1));
-    for (int d = -longest; d <= -shortest; ++d) distances.push_back(d);
-    for (int d = shortest; d <= longest; ++d) distances.push_back(d);
+    for (int d = -longest; d <= -shortest; ++d)
+        distances.push_back(d);
+    for (int d = shortest; d <= longest; ++d)
+        distances.push_back(d);
     world.random.shuffle(distances);
 
     std::vector<int> rows;
     for (int distance : distances) {
         rows.clear();
-        for (int r = shaft.y + 1; r <= shaft.y + shaft.length - 2; ++r) rows.push_back(r);
+        for (int r = shaft.y + 1; r <= shaft.y + shaft.length - 2; ++r)
+            rows.push_back(r);
         world.random.shuffle(rows);
         for (int r : rows) {
             if (!shaft.area->doubleDoors && shaft.checkYLink(r)) continue;
             int first = distance > 0 ? shaft.x + 1 : shaft.x + distance;
-            if (world.checkIfEmpty(first, r, std::abs(distance), 1) && consumer(Candidate{first, r, distance}))
+            if (world.checkIfEmpty(first, r, std::abs(distance), 1) &&
+                consumer(Candidate{first, r, distance}))
                 return true;
         }
     }

@@ -55,9 +55,11 @@ void placeInRoom(WalkState& walk, Room& room) {
     PowerupPools& pools = walk.pools;
     Random& random = walk.world.random;
     int& spawnItemCounter = walk.spawnItemCounter;
-    if (room.scroll != Scroll::Horizontal || (pools.powerupPool.empty() && pools.extraPowerupPool.empty())) return;
+    if (room.scroll != Scroll::Horizontal || (pools.powerupPool.empty() && pools.extraPowerupPool.empty()))
+        return;
     spawnItemCounter -= room.length;
-    if (!(spawnItemCounter <= 0 && room.hasItemSpace(6) && room.length > 2 && !room.hasSpot(SpotCategory::Start)))
+    if (!(spawnItemCounter <= 0 && room.hasItemSpace(6) && room.length > 2 &&
+          !room.hasSpot(SpotCategory::Start)))
         return;
 
     Room* powerupRoom = &room;
@@ -72,8 +74,10 @@ void placeInRoom(WalkState& walk, Room& room) {
     }
     if (!powerupRoom->special) {
         if (random.randomUnit() > 0.1) {
-            if (powerupRoom->isDeadEnd(-1)) screen = 1;
-            else if (powerupRoom->isDeadEnd(1)) screen = powerupRoom->length - 2;
+            if (powerupRoom->isDeadEnd(-1))
+                screen = 1;
+            else if (powerupRoom->isDeadEnd(1))
+                screen = powerupRoom->length - 2;
         }
     }
     std::optional<Powerup> powerup = pools.pop(random, walk.mapCom);
@@ -91,8 +95,10 @@ void placeInRoom(WalkState& walk, Room& room) {
             high = first.x - 2;
         }
         std::optional<int> column;
-        if (high > low) column = random.randomInt(low, high);
-        else if (high == low) column = low;
+        if (high > low)
+            column = random.randomInt(low, high);
+        else if (high == low)
+            column = low;
         if (column) {
             std::optional<Powerup> second = pools.pop(random, walk.mapCom);
             PowerupSpot::make(*powerupRoom, second, *column - powerupRoom->x);
@@ -131,7 +137,8 @@ void placePowerups(World& world, PowerupPools& pools, StartingSpot& startingSpot
         possibleLinks.clear();
         for (Room* linked : current->linkedRooms)
             if (!linked->walked && queued(linked) == 0) possibleLinks.push_back(linked);
-        if (current->elevatorLink && !current->elevatorLink->walked) possibleLinks.push_back(current->elevatorLink);
+        if (current->elevatorLink && !current->elevatorLink->walked)
+            possibleLinks.push_back(current->elevatorLink);
         for (Room* r : possibleLinks)
             if (!r->logicalPrev) r->logicalPrev = current;
 

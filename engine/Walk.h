@@ -11,7 +11,7 @@ namespace tessa {
 // The powerups a run hands out: the main pool of every powerup once (and two missiles), taken from
 // the front, and the extra pool of filler, taken from the back. Both are shuffled when made.
 class PowerupPools {
-public:
+  public:
     explicit PowerupPools(Random& random);
 
     // The next powerup to place, or nothing when both pools are empty. A draw decides between the

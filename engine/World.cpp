@@ -9,13 +9,9 @@
 
 namespace tessa {
 
-std::optional<Powerup> powerupFromName(std::string_view name) {
-    for (int i = 0; i < powerupCount; ++i)
-        if (powerupNames[i] == name) return static_cast<Powerup>(i);
-    return std::nullopt;
+MapObject::MapObject(Area& area_, int x_, int y_) : area(&area_), world(area_.world) {
+    setPosition(x_, y_);
 }
-
-MapObject::MapObject(Area& area_, int x_, int y_) : area(&area_), world(area_.world) { setPosition(x_, y_); }
 
 // ---- Spots -------------------------------------------------------------------------------------
 
@@ -23,10 +19,14 @@ Spot::Spot(Area& area_, Cell cell, SpotKind kind_) : MapObject(area_, cell.x, ce
 
 SpotCategory Spot::spotCategory() const {
     switch (kind) {
-    case SpotKind::Starting: return SpotCategory::Start;
-    case SpotKind::Powerup: return SpotCategory::Powerup;
-    case SpotKind::Elevator: return SpotCategory::Elevator;
-    default: return SpotCategory::None;
+    case SpotKind::Starting:
+        return SpotCategory::Start;
+    case SpotKind::Powerup:
+        return SpotCategory::Powerup;
+    case SpotKind::Elevator:
+        return SpotCategory::Elevator;
+    default:
+        return SpotCategory::None;
     }
 }
 
@@ -43,7 +43,9 @@ Spot& Spot::adopt(std::unique_ptr<Spot> owned) {
     return spot;
 }
 
-Spot& Spot::make(Area& area, Cell cell) { return adopt(std::make_unique<Spot>(area, cell, SpotKind::Plain)); }
+Spot& Spot::make(Area& area, Cell cell) {
+    return adopt(std::make_unique<Spot>(area, cell, SpotKind::Plain));
+}
 
 Cell Spot::findRoomPos(Room& room, std::optional<int> n) {
     if (n) return {room.x + room.strideX * *n, room.y + room.strideY * *n};
@@ -97,22 +99,27 @@ ElevatorSpot& ElevatorSpot::make(Room& room, std::string_view elevator, std::opt
     spot.elevatorType = elevator;
     spot.reserveItemSpace(5);
     auto& elevators = room.area->elevators;
-    auto it = std::find_if(elevators.begin(), elevators.end(), [&](const auto& e) { return e.first == elevator; });
-    if (it != elevators.end()) it->second = &spot;
-    else elevators.emplace_back(elevator, &spot);
+    auto it =
+        std::find_if(elevators.begin(), elevators.end(), [&](const auto& e) { return e.first == elevator; });
+    if (it != elevators.end())
+        it->second = &spot;
+    else
+        elevators.emplace_back(elevator, &spot);
     if (elevator == "Tourian Entrance") spot.screenOverride = 44;
     return spot;
 }
 
 ElevatorShaftSpot& ElevatorShaftSpot::make(Area& area, Cell cell) {
-    auto& spot = static_cast<ElevatorShaftSpot&>(adopt(std::make_unique<ElevatorShaftSpot>(area, cell, SpotKind::ElevatorShaft)));
+    auto& spot = static_cast<ElevatorShaftSpot&>(
+        adopt(std::make_unique<ElevatorShaftSpot>(area, cell, SpotKind::ElevatorShaft)));
     spot.screenOverride = 1;
     return spot;
 }
 
 MissileDoorSpot& MissileDoorSpot::make(Room& room, int n) {
     Cell cell = findRoomPos(room, n);
-    auto& spot = static_cast<MissileDoorSpot&>(adopt(std::make_unique<MissileDoorSpot>(*room.area, cell, SpotKind::MissileDoor)));
+    auto& spot = static_cast<MissileDoorSpot&>(
+        adopt(std::make_unique<MissileDoorSpot>(*room.area, cell, SpotKind::MissileDoor)));
     spot.reserveItemSpace(5);
     room.area->missileDoorSpots.push_back(&spot);
     return spot;
@@ -151,7 +158,8 @@ Tunnel& Tunnel::make(Area& area, int x, int y, int length) {
 Cell Room::getPos(int i) const {
     if (i < 0) i += length;
     if (i < 0 || i >= length)
-        throw std::logic_error("Attempted to retrieve screen " + std::to_string(i) + " past the end of a room");
+        throw std::logic_error("Attempted to retrieve screen " + std::to_string(i) +
+                               " past the end of a room");
     return {x + i * strideX, y + i * strideY};
 }
 
@@ -166,10 +174,13 @@ void Room::writeScreen(int i, int screen) {
 }
 
 bool Room::hasSpot(SpotCategory category) const {
-    return std::any_of(spots.begin(), spots.end(), [&](const Spot* s) { return s->spotCategory() == category; });
+    return std::any_of(spots.begin(), spots.end(),
+                       [&](const Spot* s) { return s->spotCategory() == category; });
 }
 
-bool Room::hasItemSpace(int size) const { return area->hasItemSpace(y, size); }
+bool Room::hasItemSpace(int size) const {
+    return area->hasItemSpace(y, size);
+}
 
 void Room::linkRoom(Room& other) {
     linkedRooms.push_back(&other);
@@ -178,13 +189,23 @@ void Room::linkRoom(Room& other) {
 
 Room* Room::getAdjacent(int i, Dir side, const std::vector<Room*>* list) const {
     int cx = x, cy = y;
-    if (scroll == Scroll::Horizontal) cx += i;
-    else cy += i;
+    if (scroll == Scroll::Horizontal)
+        cx += i;
+    else
+        cy += i;
     switch (side) {
-    case Dir::Left: --cx; break;
-    case Dir::Right: ++cx; break;
-    case Dir::Top: --cy; break;
-    case Dir::Bottom: ++cy; break;
+    case Dir::Left:
+        --cx;
+        break;
+    case Dir::Right:
+        ++cx;
+        break;
+    case Dir::Top:
+        --cy;
+        break;
+    case Dir::Bottom:
+        ++cy;
+        break;
     }
     return world->getRoom(cx, cy, 1, 1, list);
 }
@@ -231,8 +252,8 @@ bool Room::isDeadEnd(int side) const {
 // ---- Areas -------------------------------------------------------------------------------------
 
 Area::Area(World& world_, AreaId id_)
-    : world(&world_), id(id_), name(areaName(id_)), areaDef(&getAreaDef(id_)), doubleDoors(areaDef->doubleDoors),
-      itemSpace(areaDef->itemSpace) {}
+    : world(&world_), id(id_), name(areaName(id_)), areaDef(&getAreaDef(id_)),
+      doubleDoors(areaDef->doubleDoors), itemSpace(areaDef->itemSpace) {}
 
 Area& Area::make(World& world, AreaId id) {
     world.areas.push_back(std::make_unique<Area>(world, id));
@@ -319,7 +340,8 @@ Area& World::area(AreaId id) const {
 
 std::vector<AreaId> World::areaOrder() const {
     std::vector<AreaId> order;
-    for (const auto& a : areas) order.push_back(a->id);
+    for (const auto& a : areas)
+        order.push_back(a->id);
     return order;
 }
 

@@ -39,7 +39,7 @@ struct Item {
 };
 
 class MapObject {
-public:
+  public:
     MapObject(Area& area, int x, int y);
     virtual ~MapObject() = default;
     void setPosition(int newX, int newY) {
@@ -55,7 +55,7 @@ public:
 
 // One cell that carries something beyond its screen number.
 class Spot : public MapObject {
-public:
+  public:
     Spot(Area& area, Cell cell, SpotKind kind);
 
     // A plain spot at a cell; not part of any room.
@@ -63,7 +63,8 @@ public:
 
     SpotCategory spotCategory() const;
     void addItem(ItemType type, std::optional<std::string_view> subtype = std::nullopt,
-                 std::optional<int> slot = std::nullopt, std::optional<std::pair<int, int>> pos = std::nullopt);
+                 std::optional<int> slot = std::nullopt,
+                 std::optional<std::pair<int, int>> pos = std::nullopt);
     void reserveItemSpace(int size);
     void setScreenDef(const ScreenDef& sd) { screenDef = &sd; }
     virtual bool matchScreenDef(const ScreenDef&) const { return true; }
@@ -76,11 +77,11 @@ public:
     const ScreenDef* screenDef = nullptr; // absent until screen choice records it
     std::optional<int> screenOverride;
     std::optional<int> itemSpace;
-    Room* room = nullptr;                 // start, powerup and elevator spots
-    std::optional<Powerup> powerupType;   // powerup spots; absent when no powerup was left
-    std::string_view elevatorType;        // elevator spots
+    Room* room = nullptr;               // start, powerup and elevator spots
+    std::optional<Powerup> powerupType; // powerup spots; absent when no powerup was left
+    std::string_view elevatorType;      // elevator spots
 
-protected:
+  protected:
     // Appends a freshly made spot to the world's and the area's lists.
     static Spot& adopt(std::unique_ptr<Spot> spot);
     // Makes a spot of kind S at its place in the room (which may draw), adopts it and adds it to
@@ -89,40 +90,40 @@ protected:
 };
 
 class StartingSpot : public Spot {
-public:
+  public:
     using Spot::Spot;
     static StartingSpot& make(Room& room, std::optional<int> n = std::nullopt);
     bool matchScreenDef(const ScreenDef& sd) const override;
 };
 
 class PowerupSpot : public Spot {
-public:
+  public:
     using Spot::Spot;
     static PowerupSpot& make(Room& room, std::optional<Powerup> powerup, std::optional<int> n = std::nullopt);
     bool matchScreenDef(const ScreenDef& sd) const override { return sd.powerup.has_value(); }
 };
 
 class ElevatorSpot : public Spot {
-public:
+  public:
     using Spot::Spot;
     static ElevatorSpot& make(Room& room, std::string_view elevator, std::optional<int> n = std::nullopt);
 };
 
 class ElevatorShaftSpot : public Spot {
-public:
+  public:
     using Spot::Spot;
     static ElevatorShaftSpot& make(Area& area, Cell cell);
 };
 
 class MissileDoorSpot : public Spot {
-public:
+  public:
     using Spot::Spot;
     static MissileDoorSpot& make(Room& room, int n = 0);
 };
 
 // A straight run of screens: a vertical Shaft or a horizontal Tunnel.
 class Room : public MapObject {
-public:
+  public:
     Room(Area& area, int x, int y, int length, bool shaft);
 
     Cell getPos(int i) const;
@@ -158,19 +159,19 @@ public:
     bool walked = false;
     bool queued = false;
 
-protected:
+  protected:
     bool shaft_;
 };
 
 class Shaft : public Room {
-public:
+  public:
     Shaft(Area& area, int x, int y, int length) : Room(area, x, y, length, true) {}
     static Shaft& make(Area& area, int x, int y, int length);
     void setLength(int newLength);
 };
 
 class Tunnel : public Room {
-public:
+  public:
     Tunnel(Area& area, int x, int y, int length) : Room(area, x, y, length, false) {}
     static Tunnel& make(Area& area, int x, int y, int length);
 };
@@ -178,7 +179,7 @@ public:
 // One of the game's five areas as the world lays it out: its rooms and spots, and the room left in
 // its item table.
 class Area {
-public:
+  public:
     Area(World& world, AreaId id);
     static Area& make(World& world, AreaId id);
 
@@ -204,7 +205,7 @@ public:
 // The generated world: its areas, rooms and spots in creation order, which cell each occupies, and
 // the screen number of every cell of the 32 x 32 map. It draws from the run's random source.
 class World {
-public:
+  public:
     static constexpr int size = 32;
 
     explicit World(Random& random) : random(random) { screens.fill(0xFF); }

@@ -16,9 +16,9 @@
 #include <QTextOption>
 #include <iostream>
 
-#include "run/Pipeline.h"
 #include "frontend/Console.h"
 #include "frontend/Placement.h"
+#include "run/Pipeline.h"
 
 namespace tessa {
 

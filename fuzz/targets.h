@@ -17,12 +17,12 @@
 #include <string>
 #include <string_view>
 
+#include "image/AddressMarker.h"
 #include "image/Ips.h"
 #include "image/OptionEdits.h"
-#include "spoiler/MapSpoiler.h"
 #include "run/Run.h"
-#include "image/AddressMarker.h"
 #include "settings/Settings.h"
+#include "spoiler/MapSpoiler.h"
 #include "support/SyntheticRom.h"
 
 namespace tessa::fuzz {
@@ -140,9 +140,14 @@ inline int fuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
             } catch (const GenerationError&) {
             }
         };
-        attempt([&] { patchTitle(game.image, game.settings.getFlagString(), game.settings.getConfigText("Random Seed")); });
-        attempt([&] { patchRecoveryMultiplier(game.image, multiplierOption(game.settings, "Recovery Multiplier")); });
-        attempt([&] { patchDamageMultiplier(game.image, multiplierOption(game.settings, "Damage Multiplier")); });
+        attempt([&] {
+            patchTitle(game.image, game.settings.getFlagString(), game.settings.getConfigText("Random Seed"));
+        });
+        attempt([&] {
+            patchRecoveryMultiplier(game.image, multiplierOption(game.settings, "Recovery Multiplier"));
+        });
+        attempt(
+            [&] { patchDamageMultiplier(game.image, multiplierOption(game.settings, "Damage Multiplier")); });
         attempt([&] { patchStartingHealth(game.image); });
     } catch (const GenerationError&) {
     }

@@ -30,7 +30,8 @@ std::string describe(char32_t c) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
     std::string utf8;
-    if (c < 0x80) utf8 += static_cast<char>(c);
+    if (c < 0x80)
+        utf8 += static_cast<char>(c);
     else if (c < 0x800) {
         utf8 += static_cast<char>(0xC0 | (c >> 6));
         utf8 += static_cast<char>(0x80 | (c & 0x3F));
@@ -55,14 +56,22 @@ Bytes encodeString(std::string_view utf8) {
         // A malformed byte reads as U+FFFD, which the title cannot show.
         const char32_t c = nextCodePoint(utf8, pos).value_or(U'\uFFFD');
         long long v;
-        if (isNumeric(c)) v = static_cast<long long>(c) - 48;
-        else if (isUpper(c)) v = static_cast<long long>(c) - 55;
-        else if (isLower(c)) v = static_cast<long long>(c) - 61;
-        else if (isWhiteSpace(c)) v = 0xFF;
-        else if (c == '?') v = 62;
-        else if (c == '-') v = 63;
-        else if (c == '!') v = 64;
-        else v = c;
+        if (isNumeric(c))
+            v = static_cast<long long>(c) - 48;
+        else if (isUpper(c))
+            v = static_cast<long long>(c) - 55;
+        else if (isLower(c))
+            v = static_cast<long long>(c) - 61;
+        else if (isWhiteSpace(c))
+            v = 0xFF;
+        else if (c == '?')
+            v = 62;
+        else if (c == '-')
+            v = 63;
+        else if (c == '!')
+            v = 64;
+        else
+            v = c;
         if (v < 0 || v > 255)
             throw GenerationError("The title screen cannot show the character " + describe(c));
         out.push_back(static_cast<std::uint8_t>(v));
@@ -79,7 +88,8 @@ long long bcdToInt(long long value) {
         if (digit > 9) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(value));
-            throw GenerationError(std::string("The value ") + buf + " in the image is not a decimal (BCD) number");
+            throw GenerationError(std::string("The value ") + buf +
+                                  " in the image is not a decimal (BCD) number");
         }
         result += digit * scale;
         scale *= 10;
@@ -92,7 +102,8 @@ long long intToBcd(double value) {
     // Up to fifteen decimal digits pack into a long long with room for the sign; a longer number
     // has no packed form here (and a real past the range of long long must not even be converted).
     if (!(std::abs(std::trunc(value)) < 1e15)) {
-        throw GenerationError("The value " + realText(std::trunc(value)) + " is too large for a decimal (BCD) number");
+        throw GenerationError("The value " + realText(std::trunc(value)) +
+                              " is too large for a decimal (BCD) number");
     }
     long long whole = static_cast<long long>(std::trunc(value));
     bool negative = whole < 0;
@@ -113,8 +124,9 @@ AddressMarker::AddressMarker(Image& image, Address place, long long offset)
 
 void AddressMarker::checkRange(long long index, long long count, const char* what) const {
     if (index < 0 || index + count > static_cast<long long>(rom_->size()))
-        throw GenerationError(std::string("The image is too short: ") + what + " at byte " + std::to_string(index) +
-                              " lies past its end (" + std::to_string(rom_->size()) + " bytes)");
+        throw GenerationError(std::string("The image is too short: ") + what + " at byte " +
+                              std::to_string(index) + " lies past its end (" + std::to_string(rom_->size()) +
+                              " bytes)");
 }
 
 int AddressMarker::read(long long offset) const {
@@ -144,12 +156,14 @@ AddressMarker& AddressMarker::write(std::span<const std::uint8_t> bytes) {
 }
 
 AddressMarker& AddressMarker::write(std::initializer_list<int> bytes) {
-    for (int b : bytes) write(static_cast<long long>(b));
+    for (int b : bytes)
+        write(static_cast<long long>(b));
     return *this;
 }
 
 AddressMarker& AddressMarker::fill(long long byte, long long repeat) {
-    for (long long i = 0; i < repeat; ++i) write(byte);
+    for (long long i = 0; i < repeat; ++i)
+        write(byte);
     return *this;
 }
 

@@ -18,7 +18,7 @@ long long intToBcd(double value);
 // A cursor at a named place of an image. It owns nothing and may be copied freely. Reads and writes
 // past the image's end stop the run with a message rather than touching other memory.
 class AddressMarker {
-public:
+  public:
     AddressMarker(Image& image, Address address, long long offset = 0);
 
     int read(long long offset = 0) const;
@@ -37,7 +37,7 @@ public:
     long long initialAddress;
     long long address;
 
-private:
+  private:
     void checkRange(long long index, long long count, const char* what) const;
     Bytes* rom_;
     bool headered_;

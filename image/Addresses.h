@@ -94,8 +94,12 @@ constexpr bool addressTableInOrder() {
 }
 static_assert(addressTableInOrder(), "addressTable rows must follow the order of Address");
 
-constexpr int addressOffset(Address a) { return addressTable[static_cast<std::size_t>(a)].offset; }
-constexpr std::string_view addressName(Address a) { return addressTable[static_cast<std::size_t>(a)].name; }
+constexpr int addressOffset(Address a) {
+    return addressTable[static_cast<std::size_t>(a)].offset;
+}
+constexpr std::string_view addressName(Address a) {
+    return addressTable[static_cast<std::size_t>(a)].name;
+}
 
 // The address a name of the table stands for, for tools and tests that hold names as text; the
 // core itself names its places with Address.

@@ -9,8 +9,8 @@ namespace tessa {
 // engine builds one world area for each.
 enum class AreaId : std::uint8_t { Brinstar, Kraid, Norfair, Ridley, Tourian };
 
-inline constexpr std::array<AreaId, 5> allAreas = {AreaId::Brinstar, AreaId::Kraid, AreaId::Norfair, AreaId::Ridley,
-                                                   AreaId::Tourian};
+inline constexpr std::array<AreaId, 5> allAreas = {AreaId::Brinstar, AreaId::Kraid, AreaId::Norfair,
+                                                   AreaId::Ridley, AreaId::Tourian};
 
 constexpr std::string_view areaName(AreaId area) {
     constexpr std::string_view names[] = {"Brinstar", "Kraid", "Norfair", "Ridley", "Tourian"};

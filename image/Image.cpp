@@ -15,7 +15,8 @@ Image::Image(Bytes data) : bytes(std::move(data)) {
     headered = hasHeader(bytes);
     // Every named place must lie inside the image before anything is edited.
     if (bytes.size() < minimumRomSize + (headered ? headerSize : 0))
-        throw GenerationError("Original Metroid ROM is too short: " + std::to_string(bytes.size()) + " bytes");
+        throw GenerationError("Original Metroid ROM is too short: " + std::to_string(bytes.size()) +
+                              " bytes");
 }
 
 } // namespace tessa

@@ -28,7 +28,7 @@ const NamedByte itemSubtypeBytes[22] = {
 };
 
 const NamedByte itemPasswordBits[14] = {
-    {"High Jump Boots", 1}, {"Screw Attack", 3}, {"Morph Ball", 4}, {"Varia Suit", 5},
+    {"High Jump Boots", 1}, {"Screw Attack", 3}, {"Morph Ball", 4},    {"Varia Suit", 5},
     {"Energy Tank", 8},     {"Missiles", 9},     {"Missile Door", 10}, {"Bombs", 12},
     {"Mother Brain", 14},   {"Zebetite 1", 15},  {"Zebetite 2", 16},   {"Zebetite 3", 17},
     {"Zebetite 4", 18},     {"Zebetite 5", 19},
@@ -42,8 +42,12 @@ template <std::size_t N> std::optional<int> lookup(const NamedByte (&table)[N], 
 }
 } // namespace
 
-std::optional<int> itemSubtypeByte(std::string_view subtype) { return lookup(itemSubtypeBytes, subtype); }
+std::optional<int> itemSubtypeByte(std::string_view subtype) {
+    return lookup(itemSubtypeBytes, subtype);
+}
 
-std::optional<int> passwordBits(std::string_view subtype) { return lookup(itemPasswordBits, subtype); }
+std::optional<int> passwordBits(std::string_view subtype) {
+    return lookup(itemPasswordBits, subtype);
+}
 
 } // namespace tessa

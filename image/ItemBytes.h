@@ -20,7 +20,9 @@ enum class ItemType : std::uint8_t {
     Rinka = 8,
     Door = 9,
 };
-constexpr int itemTypeByte(ItemType type) { return static_cast<int>(type); }
+constexpr int itemTypeByte(ItemType type) {
+    return static_cast<int>(type);
+}
 
 struct NamedByte {
     std::string_view name;

@@ -43,17 +43,17 @@ double multiplyBcd(Image& image, Address address, const MultiplierOption& option
     long long stored = bytes == 1 ? marker.read() : marker.readWord();
     for (long long digits = stored; digits != 0; digits >>= 4) {
         if ((digits & 0xF) > 9)
-            throw GenerationError(asked(option) + " can't be applied: the " + std::string(addressName(address)) +
-                                  " value " +
-                                  hexText(stored, bytes * 2) + " is no decimal number");
+            throw GenerationError(asked(option) + " can't be applied: the " +
+                                  std::string(addressName(address)) + " value " + hexText(stored, bytes * 2) +
+                                  " is no decimal number");
     }
     double product = static_cast<double>(bcdToInt(stored)) * multi;
     // Packed, a whole part of 100 (10,000 for a word) or more no longer fits; checked before packing
     // since a product of any size may come from a multiplier typed by hand.
     if (std::trunc(product) >= (bytes == 1 ? 100.0 : 10000.0))
-        throw GenerationError(asked(option) + " is too large for the " + std::string(addressName(address)) + " value " +
-                              std::to_string(bcdToInt(stored)) + ": " + realText(std::trunc(product)) +
-                              " doesn't fit");
+        throw GenerationError(asked(option) + " is too large for the " + std::string(addressName(address)) +
+                              " value " + std::to_string(bcdToInt(stored)) + ": " +
+                              realText(std::trunc(product)) + " doesn't fit");
     long long packed = intToBcd(product);
     if (bytes == 1)
         marker.write(packed);

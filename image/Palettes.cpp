@@ -53,7 +53,8 @@ void randomizePalettes(Image& image, Random& random, std::span<const AreaId> are
         Palette palette = getPalettes(area, random).front();
         AddressMarker(image, areaAddressOf(area, AreaPlace::Palette1)).write(palette);
         // Brinstar and Norfair show a second palette; the others have none.
-        if (auto second = areaAddress(area, AreaPlace::Palette2)) AddressMarker(image, *second).write(palette);
+        if (auto second = areaAddress(area, AreaPlace::Palette2))
+            AddressMarker(image, *second).write(palette);
     }
 }
 

@@ -2,7 +2,9 @@
 
 namespace tessa {
 
-std::optional<Bytes> readPatchFile(const std::string& name) { return loadBin(patchFolder / name); }
+std::optional<Bytes> readPatchFile(const std::string& name) {
+    return loadBin(patchFolder / name);
+}
 
 std::optional<Bytes> PatchCache::operator()(const std::string& name) {
     std::lock_guard lock(mutex_);

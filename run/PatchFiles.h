@@ -18,10 +18,10 @@ std::optional<Bytes> readPatchFile(const std::string& name);
 // The patch files read once for many runs, from any thread (a run reads only those its options
 // ask for).
 class PatchCache {
-public:
+  public:
     std::optional<Bytes> operator()(const std::string& name);
 
-private:
+  private:
     std::mutex mutex_;
     std::map<std::string, std::optional<Bytes>> files_;
 };

@@ -36,7 +36,8 @@ RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan)
 
     RunResult result;
     result.destination = settings.getFullDestination();
-    if (plan.writeFiles) checkDestinationIsNotOriginal(settings.getConfigText(key::originalRom), result.destination);
+    if (plan.writeFiles)
+        checkDestinationIsNotOriginal(settings.getConfigText(key::originalRom), result.destination);
     run.generate();
 
     if (plan.writeFiles) {

@@ -18,9 +18,9 @@ struct RunPlan {
     enum class MapPlace { WorkingFolder, BesideImage } mapPlace = MapPlace::WorkingFolder;
     // Off: the log line is only returned, for a caller that appends many lines at once.
     bool appendLog = true;
-    PatchSource patches;  // unset: the data folder
-    MessageSink print;    // progress and success
-    MessageSink warn;     // the image warning (which never stops the run); unset: not checked
+    PatchSource patches; // unset: the data folder
+    MessageSink print;   // progress and success
+    MessageSink warn;    // the image warning (which never stops the run); unset: not checked
 };
 
 struct RunResult {

@@ -13,7 +13,7 @@ namespace tessa {
 // pools and the world, and reads its settings. Making one checks the image and the map
 // complexity, seeds the random source from "Random Seed" and shuffles the pools.
 class Run {
-public:
+  public:
     // `patches` finds the patch files the options ask for; unset, they are read from the data folder.
     Run(const Settings& settings, Bytes image, PatchSource patches = {});
     Run(const Run&) = delete;

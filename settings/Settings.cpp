@@ -312,7 +312,8 @@ void Settings::saveConfig(const fs::path& file) const {
     try {
         writeFileAtomically(file, serialize());
     } catch (const std::system_error& e) {
-        throw std::runtime_error("Could not save the settings to " + file.string() + ": " + e.code().message());
+        throw std::runtime_error("Could not save the settings to " + file.string() + ": " +
+                                 e.code().message());
     }
 }
 

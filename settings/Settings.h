@@ -34,7 +34,7 @@ extern const std::array<ConfigBit, 10> configBits;
 // The program's settings: one ordered store of human-readable keys to JSON values, owned by the
 // program and handed by reference to the window and to each run. A run only reads it.
 class Settings {
-public:
+  public:
     using Json = nlohmann::ordered_json;
 
     static constexpr std::string_view version = programVersion;
@@ -56,13 +56,13 @@ public:
     static std::string toJsonText(const Json& value);
 
     const Json& store() const { return config_; }
-    Json getConfig(const std::string& key) const;          // null when absent
-    void setConfig(const std::string& key, Json value);    // a new key goes last
+    Json getConfig(const std::string& key) const;            // null when absent
+    void setConfig(const std::string& key, Json value);      // a new key goes last
     std::string getConfigText(const std::string& key) const; // text as is, numbers in decimal
-    bool isConfigSet(const std::string& key) const;        // "counts as set"
+    bool isConfigSet(const std::string& key) const;          // "counts as set"
     static Json getDefaultConfig(const std::string& key);
     static std::vector<std::string> getConfigChoiceList(const std::string& option);
-    int getConfigNum(const std::string& option) const;          // throws GenerationError
+    int getConfigNum(const std::string& option) const;           // throws GenerationError
     double getConfigMultiplier(const std::string& option) const; // throws GenerationError
 
     static std::uint32_t generateSeed();
@@ -78,7 +78,7 @@ public:
     std::string parseFilenameTags(std::string text) const;
     std::string getFullDestination() const;
 
-private:
+  private:
     Json config_;
 };
 

@@ -100,11 +100,16 @@ void drawSpot(Svege& svg, const Spot& spot, std::string_view powerupStyle) {
 
 std::string_view areaColor(AreaId area) {
     switch (area) {
-    case AreaId::Brinstar: return "blue";
-    case AreaId::Norfair: return "purple";
-    case AreaId::Kraid: return "green";
-    case AreaId::Ridley: return "#E04060";
-    case AreaId::Tourian: return "gray";
+    case AreaId::Brinstar:
+        return "blue";
+    case AreaId::Norfair:
+        return "purple";
+    case AreaId::Kraid:
+        return "green";
+    case AreaId::Ridley:
+        return "#E04060";
+    case AreaId::Tourian:
+        return "gray";
     }
     return "gray";
 }

@@ -40,10 +40,8 @@ TEST(Areas, AreasInOrderWithTheirSettings) {
         std::size_t screenCount;
     };
     const Expected expected[] = {
-        {"Brinstar", 8, true, 107, true, false, 45},
-        {"Kraid", 11, true, 74, false, true, 34},
-        {"Norfair", 7, false, 210, true, true, 45},
-        {"Ridley", 5, false, 44, false, true, 37},
+        {"Brinstar", 8, true, 107, true, false, 45}, {"Kraid", 11, true, 74, false, true, 34},
+        {"Norfair", 7, false, 210, true, true, 45},  {"Ridley", 5, false, 44, false, true, 37},
         {"Tourian", 0, false, 0, false, true, 20},
     };
     const auto& defs = areaDefs();
@@ -271,7 +269,8 @@ TEST(Areas, TrickyRowsOfRidleyAndTourian) {
 
 TEST(Areas, KeysThatOnlyAFewScreensCarry) {
     // Counted over the whole catalogue, these catch a row that lost or gained a key.
-    int starts = 0, powerups = 0, missileDoors = 0, elevatorStarts = 0, rarities = 0, doorA = 0, neverChosen = 0;
+    int starts = 0, powerups = 0, missileDoors = 0, elevatorStarts = 0, rarities = 0, doorA = 0,
+        neverChosen = 0;
     for (const AreaDef& a : areaDefs())
         for (const ScreenDef& sd : a.screens) {
             starts += sd.start.has_value();

@@ -47,7 +47,9 @@ TEST_F(CliFixture, SingleRunWritesImageMapAndOneLogLine) {
     EXPECT_FALSE(fs::exists("Config.json")) << "the tool never writes the settings";
     const std::string log = tessa::testing::readText("Log.txt");
     EXPECT_TRUE(std::regex_match(
-        log, std::regex("v07b seed 1 flags CGIWI on [A-Z][a-z]{2} \\d\\d \\d{4} (0[1-9]|1[0-2]):\\d\\d:\\d\\d [AP]M\n")))
+        log,
+        std::regex(
+            "v07b seed 1 flags CGIWI on [A-Z][a-z]{2} \\d\\d \\d{4} (0[1-9]|1[0-2]):\\d\\d:\\d\\d [AP]M\n")))
         << log;
 
     // The same run again gives the same image and the same code; the log grows by one line.
@@ -77,7 +79,8 @@ TEST_F(CliFixture, FailuresWriteNothingAndSayWhy) {
         {"--rom missing.nes --seed 1 --out o.nes", "Original Metroid ROM could not be read!\n", 1},
         {"--rom short.nes --seed 1 --out o.nes", "Original Metroid ROM is too short: 1000 bytes\n", 1},
         {"--rom rom.nes --seed 1 --out rom.nes", "Destination is the original ROM; choose another name\n", 1},
-        {"--rom rom.nes --seed 1 --out ./rom.nes", "Destination is the original ROM; choose another name\n", 1},
+        {"--rom rom.nes --seed 1 --out ./rom.nes", "Destination is the original ROM; choose another name\n",
+         1},
         {"--rom rom.nes --seed 1 --out no/such/folder/o.nes", "", 2},
     };
     for (const Case& c : cases) {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <set>
 
-#include "run/Run.h"
 #include "engine/ItemTables.h"
 #include "image/ItemBytes.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -24,8 +24,8 @@ struct Generated {
 };
 
 std::unique_ptr<Generated> generate(const std::string& seed, const std::string& flags = "CGIWI",
-                              const std::string& complexity = "", const std::string& key = "",
-                              const Settings::Json& value = nullptr) {
+                                    const std::string& complexity = "", const std::string& key = "",
+                                    const Settings::Json& value = nullptr) {
     auto run = std::make_unique<Generated>();
     run->settings.setFlagString(flags);
     if (!key.empty()) run->settings.setConfig(key, value);
@@ -43,7 +43,9 @@ std::unique_ptr<Generated> generate(const std::string& seed, const std::string& 
     return run;
 }
 
-long long index(const tessa::Run& game, std::string_view name) { return addressOffset(*addressNamed(name)) + (game.image.headered ? 16 : 0); }
+long long index(const tessa::Run& game, std::string_view name) {
+    return addressOffset(*addressNamed(name)) + (game.image.headered ? 16 : 0);
+}
 
 // The bytes the world decides: the map, the five item tables (up to their budget) and the password list.
 Bytes worldBytes(const tessa::Run& game) {
@@ -71,7 +73,8 @@ void checkWorld(const tessa::Run& game, const std::string& seed) {
     SCOPED_TRACE("seed " + seed);
     // Every room cell shows a screen.
     for (const auto& room : game.world.rooms)
-        for (int i = 0; i < room->length; ++i) ASSERT_NE(room->getScreen(i), 0xFF);
+        for (int i = 0; i < room->length; ++i)
+            ASSERT_NE(room->getScreen(i), 0xFF);
 
     // Powerups: never in the starting room or Tourian; two per room at most, two columns apart,
     // never on a room's end cells outside Chozo rooms; on a "Powerup" screen unless none could pass.
@@ -118,7 +121,8 @@ void checkWorld(const tessa::Run& game, const std::string& seed) {
               (std::tuple{x - 1, std::optional{Special::MotherBrain}}));
     ASSERT_GE(tourian.missileDoorSpots.size(), 2u); // the plan's two, then those of chosen screens
     for (int i : {0, 1})
-        EXPECT_EQ((Cell{tourian.missileDoorSpots[i]->x, tourian.missileDoorSpots[i]->y}), (Cell{x + 4, y + 7}));
+        EXPECT_EQ((Cell{tourian.missileDoorSpots[i]->x, tourian.missileDoorSpots[i]->y}),
+                  (Cell{x + 4, y + 7}));
     EXPECT_EQ(game.world.getScreen(x + 4, y + 6), 12);
 
     // Rooms whose screens follow from their role alone.
@@ -135,7 +139,9 @@ void checkWorld(const tessa::Run& game, const std::string& seed) {
             EXPECT_EQ(room->getScreen(1), area == "Brinstar" ? 10 : 4);
         }
         if (room->special == Special::Elevator && room->elevatorLink) {
-            const int expected = room->elevatorLink->area->name == "Tourian" ? 44 : area == "Brinstar" ? 28 : 5;
+            const int expected = room->elevatorLink->area->name == "Tourian" ? 44
+                                 : area == "Brinstar"                        ? 28
+                                                                             : 5;
             EXPECT_EQ(room->getScreen(0), expected) << room->elevatorLink->area->name;
             EXPECT_EQ(game.world.getScreen(room->x, room->y + 1), 1) << "the elevator shaft below";
         }
@@ -145,7 +151,8 @@ void checkWorld(const tessa::Run& game, const std::string& seed) {
     }
     const Spot& start = *brinstar.startingSpot;
     const int startScreen = game.world.getScreen(start.x, start.y);
-    EXPECT_TRUE(startScreen == 9 || startScreen == 14 || startScreen == 20 || startScreen == 33) << startScreen;
+    EXPECT_TRUE(startScreen == 9 || startScreen == 14 || startScreen == 20 || startScreen == 33)
+        << startScreen;
 
     // Item tables: rows ascend and every next-row pointer lands on the next row's y byte.
     for (const auto& area : game.world.areas) {
@@ -166,18 +173,21 @@ void checkWorld(const tessa::Run& game, const std::string& seed) {
     // The password list holds the missile doors and the items with codes, area by area.
     std::vector<int> expected;
     for (const auto& area : game.world.areas) {
-        for (const MissileDoorSpot* d : area->missileDoorSpots) expected.push_back((10 << 10) | (d->x << 5) | d->y);
+        for (const MissileDoorSpot* d : area->missileDoorSpots)
+            expected.push_back((10 << 10) | (d->x << 5) | d->y);
         std::vector<const Spot*> sorted(area->spots.begin(), area->spots.end());
         std::stable_sort(sorted.begin(), sorted.end(), [](auto a, auto b) { return a->offset < b->offset; });
         for (const Spot* s : sorted)
             if (s->items)
                 for (const Item& item : *s->items)
-                    if (auto code = (item.itemSubtype ? passwordBits(*item.itemSubtype) : std::nullopt)) expected.push_back((*code << 10) | (s->x << 5) | s->y);
+                    if (auto code = (item.itemSubtype ? passwordBits(*item.itemSubtype) : std::nullopt))
+                        expected.push_back((*code << 10) | (s->x << 5) | s->y);
     }
     ASSERT_LE(expected.size(), 59u);
     const long long pw = index(game, "Password Items");
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(game.image.bytes[pw + 2 * i] | (game.image.bytes[pw + 2 * i + 1] << 8), expected[i]) << "word " << i;
+        EXPECT_EQ(game.image.bytes[pw + 2 * i] | (game.image.bytes[pw + 2 * i + 1] << 8), expected[i])
+            << "word " << i;
 }
 
 } // namespace
@@ -222,7 +232,7 @@ TEST(Generation, OptionsAfterGenerationNeverChangeTheWorld) {
     const std::vector<std::pair<std::string, Json>> changes = {
         {"Randomize Palettes", false}, {"Minimalist Status Bar", false}, {"No Powerup Delay", false},
         {"Ice Overrides Wave", false}, {"Game Boy Style Reset", false},  {"Spoiler Map", "None"},
-        {"Damage Multiplier", "0.5x"}, {"Recovery Multiplier", "1x"},     {"Starting Health", "30"},
+        {"Damage Multiplier", "0.5x"}, {"Recovery Multiplier", "1x"},    {"Starting Health", "30"},
     };
     for (const char* seed : {"7", "12"}) {
         auto reference = generate(seed);

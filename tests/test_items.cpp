@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "run/Run.h"
 #include "engine/ItemTables.h"
 #include "image/ItemBytes.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -12,7 +12,8 @@ namespace {
 struct ItemsFixture : ::testing::Test {
     Settings settings;
     Bytes slice(const tessa::Run& game, std::string_view name, int count) const {
-        const auto begin = static_cast<std::size_t>(addressOffset(*addressNamed(name)) + (game.image.headered ? 16 : 0));
+        const auto begin =
+            static_cast<std::size_t>(addressOffset(*addressNamed(name)) + (game.image.headered ? 16 : 0));
         return Bytes(game.image.bytes.begin() + begin, game.image.bytes.begin() + begin + count);
     }
     // The worked example: two spots on row 2, one elevator on row 5, all in Brinstar.
@@ -56,8 +57,8 @@ TEST_F(ItemsFixture, RecordsOfSeveralItemsFollowEachOtherAndSlotsFillTheHighBits
               (Bytes{14, 0xFF, 0xFF, 9, 0xFF, 0x06, 0x47, 0x05, 0x49, 0x15, 0x4B, 0x25, 0x3E, 0x18, 0x00}));
     // Mother Brain has no subtype and gives no word; Zebetite 5 gives code 19 at the spot's cell.
     const int word = (19 << 10) | (9 << 5) | 14;
-    EXPECT_EQ(slice(game, "Password Items", 2), (Bytes{static_cast<std::uint8_t>(word & 0xFF),
-                                                       static_cast<std::uint8_t>(word >> 8)}));
+    EXPECT_EQ(slice(game, "Password Items", 2),
+              (Bytes{static_cast<std::uint8_t>(word & 0xFF), static_cast<std::uint8_t>(word >> 8)}));
 }
 
 TEST_F(ItemsFixture, TwoSpotsOnOneCellMissileDoorsAndEmptyAreas) {
@@ -85,7 +86,8 @@ TEST_F(ItemsFixture, PasswordListHoldsAtMostFiftyNineWords) {
         tessa::Run game(settings, tessa::testing::makeSyntheticRom(false));
         Area& norfair = Area::make(game.world, AreaId::Norfair);
         for (int i = 0; i < words; ++i)
-            Spot::make(norfair, {i % 32, i / 32}).addItem(ItemType::Powerup, "Missiles", std::nullopt, std::pair{8, 8});
+            Spot::make(norfair, {i % 32, i / 32})
+                .addItem(ItemType::Powerup, "Missiles", std::nullopt, std::pair{8, 8});
         const Bytes before = slice(game, "Password Items", 120);
         if (words == 59) {
             writeItemTables(game.world, game.image);

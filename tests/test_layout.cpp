@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Layout.h"
-#include "run/Run.h"
 #include "engine/ShaftCrawl.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -16,8 +16,8 @@ struct LayoutFixture : ::testing::Test {
 
 TEST_F(LayoutFixture, CrawlDrawsOnlyAsFarAsItsConsumerAsks) {
     Area& kraid = Area::make(game.world, AreaId::Kraid); // no double doors
-    Shaft& shaft = Shaft::make(kraid, 10, 5, 4);  // inner rows 6 and 7
-    Tunnel& door = Tunnel::make(kraid, 11, 6, 1); // a door on row 6: that row is skipped
+    Shaft& shaft = Shaft::make(kraid, 10, 5, 4);         // inner rows 6 and 7
+    Tunnel& door = Tunnel::make(kraid, 11, 6, 1);        // a door on row 6: that row is skipped
     shaft.linkRoom(door);
 
     game.random.seedText("crawl");

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "spoiler/MapSpoiler.h"
 #include "run/Pipeline.h"
 #include "run/Run.h"
+#include "spoiler/MapSpoiler.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;

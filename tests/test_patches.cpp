@@ -5,8 +5,8 @@
 #include <string>
 
 #include "image/OptionEdits.h"
-#include "run/Run.h"
 #include "image/Palettes.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 namespace tessa {
@@ -226,7 +226,8 @@ TEST_F(Patches, PalettePoolsPerArea) {
 }
 
 TEST_F(Patches, EachAreaGetsOnePaletteOfItsOwn) {
-    const AreaId order[] = {AreaId::Brinstar, AreaId::Tourian, AreaId::Kraid, AreaId::Norfair, AreaId::Ridley};
+    const AreaId order[] = {AreaId::Brinstar, AreaId::Tourian, AreaId::Kraid, AreaId::Norfair,
+                            AreaId::Ridley};
     settings.setConfig("Random Seed", "palettes");
     auto game = makeGame();
     for (AreaId id : order)
@@ -241,8 +242,7 @@ TEST_F(Patches, EachAreaGetsOnePaletteOfItsOwn) {
     for (AreaId id : order) {
         std::vector<Palette> pool;
         for (const PaletteDef& def : paletteDefs)
-            if (std::ranges::find(def.areas, id) != def.areas.end())
-                pool.push_back(def.data);
+            if (std::ranges::find(def.areas, id) != def.areas.end()) pool.push_back(def.data);
         byHand.shuffle(pool);
         std::string area(areaName(id));
         std::ranges::copy(pool.front(), expected.begin() + static_cast<long>(at(area + " Palette 1")));

@@ -21,7 +21,8 @@ TEST(RandomSource, FirstOutputsMatchTheReferenceGenerator) {
     for (const Case& c : cases) {
         Random r;
         r.seedText(c.seed);
-        for (std::uint32_t expected : c.outputs) EXPECT_EQ(r.next(), expected) << "seed '" << c.seed << "'";
+        for (std::uint32_t expected : c.outputs)
+            EXPECT_EQ(r.next(), expected) << "seed '" << c.seed << "'";
     }
 }
 
@@ -32,7 +33,8 @@ TEST(RandomSource, RandomBelowUsesTheBitLengthOfNItself) {
     b.seedText("42");
     std::uint32_t draws = 0;
     EXPECT_EQ(a.randomBelow(1), 0u);
-    do ++draws;
+    do
+        ++draws;
     while ((b.next() >> 31) >= 1);
     EXPECT_EQ(a.next(), b.next()) << "randomBelow(1) consumed " << draws << " outputs";
 
@@ -40,7 +42,8 @@ TEST(RandomSource, RandomBelowUsesTheBitLengthOfNItself) {
     a.seedText("7");
     b.seedText("7");
     std::uint32_t expected;
-    do expected = b.next() >> 29;
+    do
+        expected = b.next() >> 29;
     while (expected >= 4);
     EXPECT_EQ(a.randomBelow(4), expected);
 }
@@ -52,10 +55,11 @@ TEST(RandomSource, SeedFortyTwoShufflesThePoolsAsTheReferenceDoes) {
     settings.setConfig("Map Complexity", "Normal");
     tessa::Run game(settings, tessa::testing::makeSyntheticRom());
     std::vector<std::string> names;
-    for (Powerup p : game.pools.powerupPool) names.emplace_back(powerupName(p));
-    const std::vector<std::string> expected = {"Missiles", "High Jump Boots", "Wave Beam", "Long Beam",
-                                               "Energy Tank", "Varia Suit", "Bombs", "Morph Ball",
-                                               "Ice Beam", "Missiles", "Screw Attack"};
+    for (Powerup p : game.pools.powerupPool)
+        names.emplace_back(powerupName(p));
+    const std::vector<std::string> expected = {"Missiles",    "High Jump Boots", "Wave Beam",   "Long Beam",
+                                               "Energy Tank", "Varia Suit",      "Bombs",       "Morph Ball",
+                                               "Ice Beam",    "Missiles",        "Screw Attack"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(game.pools.extraPowerupPool.size(), 26u);
     EXPECT_EQ(game.random.randomInt(1, 10), 8);
@@ -69,7 +73,8 @@ TEST(RandomSource, ShuffleAndChooseDrawAsDocumented) {
     std::vector<int> list = {0, 1, 2, 3, 4};
     a.shuffle(list);
     std::vector<int> manual = {0, 1, 2, 3, 4};
-    for (std::size_t i = manual.size() - 1; i >= 1; --i) std::swap(manual[i], manual[b.randomBelow(i + 1)]);
+    for (std::size_t i = manual.size() - 1; i >= 1; --i)
+        std::swap(manual[i], manual[b.randomBelow(i + 1)]);
     EXPECT_EQ(list, manual);
     std::vector<int> one = {9};
     a.shuffle(one); // a single element draws nothing

@@ -10,15 +10,18 @@
 using namespace tessa;
 
 namespace {
-std::string pretendClean(const Bytes&) { return "fdbfc7871962f72a1ef57e5a7e456164fb93430b"; }
+std::string pretendClean(const Bytes&) {
+    return "fdbfc7871962f72a1ef57e5a7e456164fb93430b";
+}
 } // namespace
 
 TEST(RunChecks, ImageWarningNamesAnUnknownDumpOnly) {
     const Bytes rom = tessa::testing::makeSyntheticRom(true);
     auto warning = imageWarning(rom);
     ASSERT_TRUE(warning);
-    EXPECT_EQ(*warning, "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized "
-                        "game may not work.");
+    EXPECT_EQ(*warning,
+              "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized "
+              "game may not work.");
     EXPECT_FALSE(imageWarning(rom, pretendClean));
     // The digest skips the header: the same body with or without it gives the same digest.
     EXPECT_EQ(sha1OfBodyHex(rom), sha1OfBodyHex(tessa::testing::makeSyntheticRom(false)));
@@ -31,8 +34,9 @@ TEST(RunChecks, ARunWarnsOnceAndStillSucceeds) {
     settings.setConfig("Original ROM", "rom.nes");
     settings.setConfig("Random Seed", "1");
     std::vector<std::string> printed, warned;
-    randomize(settings, [&](const std::string& m) { printed.push_back(m); },
-              [&](const std::string& m) { warned.push_back(m); });
+    randomize(
+        settings, [&](const std::string& m) { printed.push_back(m); },
+        [&](const std::string& m) { warned.push_back(m); });
     EXPECT_EQ(warned.size(), 1u);
     ASSERT_GE(printed.size(), 2u);
     EXPECT_EQ(printed[printed.size() - 2], "Randomization successful! Saving as Tessaquorbine_1_CGIWI.nes");
@@ -62,7 +66,8 @@ TEST(RunChecks, CheckCodeFollowsTheSavedBytes) {
     EXPECT_EQ(first, expected);
 
     // Another patch file under the same name gives another game, and another code.
-    writeFileAtomically("data/patches/Ice Overrides Wave.ips", Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 0x20, 0, 1, 0x55, 'E', 'O', 'F'});
+    writeFileAtomically("data/patches/Ice Overrides Wave.ips",
+                        Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 0x20, 0, 1, 0x55, 'E', 'O', 'F'});
     EXPECT_NE(codeOfRun(), first);
 }
 

@@ -13,14 +13,14 @@ Bytes makeSyntheticRom(bool withHeader = true);
 // A fresh empty folder under the system's temporary folder, made the working directory for the
 // lifetime of the object, so that a run's relative paths ("data/...", "Log.txt") land there.
 class TempWorkDir {
-public:
+  public:
     explicit TempWorkDir(bool withPatchFiles = true);
     ~TempWorkDir();
     TempWorkDir(const TempWorkDir&) = delete;
     TempWorkDir& operator=(const TempWorkDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };
