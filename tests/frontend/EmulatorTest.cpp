@@ -41,9 +41,10 @@ TEST_F(EmulatorTest, PlayWithoutEmulatorAnywhereSaysHowToSetOne) {
     click("Play Button");
     EXPECT_EQ(consoleLines().size(), 1u) << "Play waits 100 ms before it starts anything";
     ASSERT_TRUE(QTest::qWaitFor([&] { return consoleLines().size() > 1; }, 1000));
-    EXPECT_EQ(lastLine().text,
-              "> Emulator path not found! No emulator is set and none of fceux, nestopia, mednafen or mesen is on "
-              "the PATH. Install one of them, or choose your emulator's program with Browse on the Emulator page.");
+    EXPECT_EQ(
+        lastLine().text,
+        "> Emulator path not found! No emulator is set and none of fceux, nestopia, mednafen or mesen is on "
+        "the PATH. Install one of them, or choose your emulator's program with Browse on the Emulator page.");
     EXPECT_EQ(lastLine().color, "#F05047");
 }
 
