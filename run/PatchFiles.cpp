@@ -1,16 +1,71 @@
 #include "run/PatchFiles.h"
 
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "base/DataFiles.h"
+#include "base/Errors.h"
+#include "settings/Keys.h"
+
 namespace tessa {
 
-std::optional<Bytes> readPatchFile(const std::string& name) {
-    return loadBin(patchFolder / name);
+namespace {
+
+// The option that asks for each shipped patch file, so that a message can offer turning it off.
+struct PatchOption {
+    std::string_view file;
+    std::string_view option;
+};
+constexpr PatchOption patchOptions[] = {
+    {"Minimalist Status Bar.ips", key::minimalistStatusBar},
+    {"Minimalist Status CHR.ips", key::minimalistStatusBar},
+    {"No Powerup Delay.ips", key::noPowerupDelay},
+    {"Ice Overrides Wave.ips", key::iceOverridesWave},
+    {"Game Boy Style Reset.ips", key::gameBoyStyleReset},
+};
+
+} // namespace
+
+Bytes loadPatchFile(const std::string& name) {
+    std::string_view option;
+    for (const PatchOption& row : patchOptions)
+        if (row.file == name) option = row.option;
+    const std::string needs = option.empty() ? "" : ", which the option \"" + std::string(option) + "\" needs";
+    const std::string wayOut = option.empty() ? "." : ", or turn \"" + std::string(option) + "\" off.";
+    auto fail = [&](const std::string& why, const std::string& what) -> Bytes {
+        throw GenerationError("Couldn't load patch file " + name + needs + ": " + why + ". " + what + wayOut);
+    };
+
+    const DataFileSearch search = findDataFile(std::filesystem::path("patches") / name);
+    if (!search.found)
+        return fail("not found (looked at " + listTried(search.tried) + ")",
+                    search.tried.size() == 1 ? "Put the file there" : "Put the file in one of these places");
+    const std::string shown = quoted(*search.found);
+    std::optional<Bytes> file;
+    try {
+        file = loadBin(*search.found);
+    } catch (const std::system_error& error) {
+        return fail(shown + " cannot be read (" + error.code().message() + ")", "Make it a readable file or remove it");
+    }
+    if (!file || file->empty()) return fail(shown + " is empty", "Replace it with a valid IPS file or remove it");
+    return std::move(*file);
 }
 
 std::optional<Bytes> PatchCache::operator()(const std::string& name) {
     std::lock_guard lock(mutex_);
     auto it = files_.find(name);
-    if (it == files_.end()) it = files_.emplace(name, readPatchFile(name)).first;
-    return it->second;
+    if (it == files_.end()) {
+        Loaded loaded;
+        try {
+            loaded.file = loadPatchFile(name);
+        } catch (const GenerationError& error) {
+            loaded.failure = error.what();
+        }
+        it = files_.emplace(name, std::move(loaded)).first;
+    }
+    if (!it->second.failure.empty()) throw GenerationError(it->second.failure);
+    return it->second.file;
 }
 
 } // namespace tessa

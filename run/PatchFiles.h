@@ -1,5 +1,4 @@
 #pragma once
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -9,21 +8,24 @@
 
 namespace tessa {
 
-// Where the shipped patch files lie, relative to the working folder.
-inline const std::filesystem::path patchFolder = "data/patches";
+// Reads the patch file "patches/<name>" from the data folders (the working folder's first, then the
+// program's own). Throws GenerationError naming every place tried, why the file is unusable and the
+// option that needs it.
+Bytes loadPatchFile(const std::string& name);
 
-// A patch file by name from the patch folder; nothing when there is none.
-std::optional<Bytes> readPatchFile(const std::string& name);
-
-// The patch files read once for many runs, from any thread (a run reads only those its options
-// ask for).
+// The patch files read once for many runs, from any thread (a run reads only those its options ask
+// for); a file that cannot be loaded fails every run that needs it with the same message.
 class PatchCache {
-  public:
+public:
     std::optional<Bytes> operator()(const std::string& name);
 
-  private:
+private:
+    struct Loaded {
+        Bytes file;
+        std::string failure;
+    };
     std::mutex mutex_;
-    std::map<std::string, std::optional<Bytes>> files_;
+    std::map<std::string, Loaded> files_;
 };
 
 } // namespace tessa

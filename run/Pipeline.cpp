@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/DataFiles.h"
 #include "base/Errors.h"
 #include "run/Run.h"
 #include "run/RunChecks.h"
@@ -47,6 +48,10 @@ RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan)
             const fs::path file = mapFile(plan.mapPlace, result.destination);
             writeFileAtomically(file, drawMapSpoiler(run.world, spoilerMap));
             if (plan.print) plan.print("Generated Spoiler Map in " + file.string());
+            // The map names its pictures by paths relative to its own folder; a map written where no
+            // pictures are gets copies of the program's own. The map itself is already written.
+            if (auto failure = provideDataBeside(file.parent_path(), "spoilermap"); failure && plan.print)
+                plan.print("The spoiler map's pictures are missing beside it: " + *failure);
         }
         result.logLine = makeLogLine(settings, std::time(nullptr));
         if (plan.appendLog) appendLogLines("Log.txt", result.logLine);

@@ -93,8 +93,8 @@ std::string quoted(const std::string& text) {
 // fresh folder without settings so that only the seed and the flag string decide.
 TEST(WholeRuns, SeedAndFlagsGiveThePinnedImageAndMap) {
     tessa::testing::TempWorkDir dir;
-    tessa::saveBin("headered.nes", tessa::testing::makeSyntheticRom(true));
-    tessa::saveBin("bare.nes", tessa::testing::makeSyntheticRom(false));
+    tessa::writeFileAtomically("headered.nes", tessa::testing::makeSyntheticRom(true));
+    tessa::writeFileAtomically("bare.nes", tessa::testing::makeSyntheticRom(false));
     for (const WholeRun& run : wholeRuns) {
         SCOPED_TRACE(std::string("seed \"") + run.seed + "\" flags " + run.flags +
                      (run.header ? " headered" : " bare"));
