@@ -6,6 +6,8 @@
 
 #include "cli/BatchRun.h"
 #include "engine/Game.h"
+#include "engine/RunChecks.h"
+#include "engine/Solver.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Tessaquorbine " + tessa::Settings::getVersion() +
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     bool check = false;
     bool timing = false;
+    bool showPlaythrough = false;
     app.add_option("--config", configFile, "settings file to start from (default: Config.json)");
     app.add_option("--rom", rom, "the original game image");
     app.add_option("--seed", seed, "seed text, used exactly as given");
@@ -23,8 +26,11 @@ int main(int argc, char** argv) {
     app.add_option("--out", out, "destination path; may hold <SEED> and <FLAGS>");
     app.add_option("--count", count, "run this many seeds: S, S+1, ... from a whole-number seed S")
         ->check(CLI::PositiveNumber);
-    app.add_option("--jobs", jobs, "threads for --count (default: the number of cores)")->check(CLI::PositiveNumber);
+    app.add_option("--jobs", jobs, "threads for --count (default: the number of cores)")
+        ->check(CLI::PositiveNumber);
     app.add_flag("--check", check, "generate in memory only and write nothing");
+    app.add_flag("--playthrough", showPlaythrough,
+                 "print the order in which a player can reach every powerup, in spheres; writes nothing");
     app.add_flag("--timing", timing,
                  "with --count or --check: each seed's run time in microseconds as a fourth column");
     try {
@@ -38,12 +44,21 @@ int main(int argc, char** argv) {
     try {
         tessa::Settings settings;
         // A batch report is meant for scripts: keep its standard output to the report alone.
-        settings.loadConfig(configFile, count || check ? tessa::MessageSink(warn) : tessa::MessageSink(print));
+        settings.loadConfig(configFile, count || check || showPlaythrough ? tessa::MessageSink(warn)
+                                                                          : tessa::MessageSink(print));
         if (rom) settings.setConfig("Original ROM", *rom);
         if (seed) settings.setConfig("Random Seed", *seed);
         if (flags) settings.setFlagString(*flags);
         if (out) settings.setConfig("Destination", *out);
 
+        if (showPlaythrough) {
+            tessa::Game game(settings);
+            if (auto warning = tessa::imageWarning(game.romData)) warn(*warning);
+            const std::string text = tessa::playthrough(game);
+            std::cout << text << std::flush;
+            // A world that cannot be finished is a bad seed, as in a run.
+            return text.find("Cannot be finished: ") == std::string::npos ? 0 : 1;
+        }
         if (count || check) {
             tessa::BatchOptions options;
             options.count = count.value_or(1);
