@@ -47,7 +47,9 @@ TEST_F(CliFixture, SingleRunWritesImageMapAndOneLogLine) {
     EXPECT_FALSE(fs::exists("Config.json")) << "the tool never writes the settings";
     const std::string log = tessa::testing::readText("Log.txt");
     EXPECT_TRUE(std::regex_match(
-        log, std::regex("v07b seed 1 flags CGIWI on [A-Z][a-z]{2} \\d\\d \\d{4} (0[1-9]|1[0-2]):\\d\\d:\\d\\d [AP]M\n")))
+        log,
+        std::regex(
+            "v07b seed 1 flags CGIWI on [A-Z][a-z]{2} \\d\\d \\d{4} (0[1-9]|1[0-2]):\\d\\d:\\d\\d [AP]M\n")))
         << log;
 
     // The same run again gives the same image and the same code; the log grows by one line.
@@ -77,7 +79,8 @@ TEST_F(CliFixture, FailuresWriteNothingAndSayWhy) {
         {"--rom missing.nes --seed 1 --out o.nes", "Original Metroid ROM could not be read!\n", 1},
         {"--rom short.nes --seed 1 --out o.nes", "Original Metroid ROM is too short: 1000 bytes\n", 1},
         {"--rom rom.nes --seed 1 --out rom.nes", "Destination is the original ROM; choose another name\n", 1},
-        {"--rom rom.nes --seed 1 --out ./rom.nes", "Destination is the original ROM; choose another name\n", 1},
+        {"--rom rom.nes --seed 1 --out ./rom.nes", "Destination is the original ROM; choose another name\n",
+         1},
         {"--rom rom.nes --seed 1 --out no/such/folder/o.nes", "", 2},
     };
     for (const Case& c : cases) {
@@ -138,4 +141,29 @@ TEST_F(CliFixture, BatchMatchesSingleRunsAndCheckWritesNothing) {
 
     EXPECT_EQ(runCli("--rom rom.nes --seed abc --count 3 --check").exitCode, 2);
     EXPECT_EQ(runCli("--count 0").exitCode, 2);
+}
+
+TEST_F(CliFixture, PlaythroughPrintsTheSpheresAndWritesNothing) {
+    const auto before = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+    Result r = runCli("--rom rom.nes --seed 1 --out o.nes --playthrough");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Sphere 0: reachable with nothing\n  Brinstar (", 0), 0u) << r.out;
+    // Every later line names what opened its way; the boss rooms and the elevator to Tourian appear.
+    EXPECT_TRUE(std::regex_search(
+        r.out, std::regex("\nSphere 1\n  [A-Za-z]+ \\(\\d+,\\d+\\): [A-Za-z ]+ - opened by ")))
+        << r.out;
+    for (const char* place : {"Kraid's boss room", "Ridley's boss room", "The elevator to Tourian"})
+        EXPECT_NE(r.out.find(place), std::string::npos) << place;
+    EXPECT_EQ(r.out.find("Cannot be finished"), std::string::npos);
+    EXPECT_FALSE(fs::exists("o.nes"));
+    EXPECT_FALSE(fs::exists("Map.svg"));
+    EXPECT_FALSE(fs::exists("Log.txt"));
+    // Only the captured output is new.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before + 2);
+
+    Result locked = runCli("--rom rom.nes --seed 10043 --flags CGIMW --playthrough");
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_TRUE(locked.out.ends_with(
+        "Cannot be finished: Missiles cannot be reached: the red door of Kraid (6,14) needs them\n"))
+        << locked.out;
 }
