@@ -7,6 +7,8 @@
 #include <iostream>
 #include <memory>
 
+#include "engine/Game.h"
+#include "engine/Solver.h"
 #include "frontend/MainWindow.h"
 
 namespace tessa {
@@ -161,6 +163,29 @@ void MainWindow::randomizeAndPlay() {
     prepEmulator();
 }
 
+void MainWindow::showPlaythrough() {
+    try {
+        updateConfigFromWidgets();
+        setConsoleColor("Success");
+        Game game(settings_);
+        const std::string text = playthrough(game);
+        // One message a line; a world that cannot be finished ends with its fault, shown as a failure.
+        for (std::size_t from = 0, end; from < text.size(); from = end + 1) {
+            end = text.find('\n', from);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(from, end - from);
+            if (line.rfind("Cannot be finished: ", 0) == 0)
+                printError(line);
+            else
+                print(line);
+        }
+    } catch (const std::exception& error) {
+        printError(error.what());
+    } catch (...) {
+        printError("The playthrough failed for an unknown reason");
+    }
+}
+
 void MainWindow::runCommand(const Command& command) {
     try {
         switch (command.action) {
@@ -200,6 +225,9 @@ void MainWindow::runCommand(const Command& command) {
             break;
         case Action::Play:
             prepEmulator();
+            break;
+        case Action::Playthrough:
+            showPlaythrough();
             break;
         }
     } catch (const std::exception& error) {

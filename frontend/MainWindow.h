@@ -52,6 +52,8 @@ class MainWindow : public QWidget {
     void tryEmulator();
     void runEmulator();
     void randomizeAndPlay();
+    // The way through the world the current settings give, in the console; writes nothing.
+    void showPlaythrough();
 
     // Console.
     void consolePrint(const std::string& text);

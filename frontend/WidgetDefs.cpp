@@ -166,6 +166,8 @@ const WidgetDefMap widgetDefs = {
                 .width = 20, .command = Command{A::RandomizeAndPlay, ""}}, .pack = PackPlacement{.side = "left"}}},
             {"Play Button", {.type = T::Button, .config = ControlConfig{.text = "Play", .width = 10,
                 .command = Command{A::Play, ""}}, .pack = PackPlacement{.side = "left"}}},
+            {"Playthrough Button", {.type = T::Button, .config = ControlConfig{.text = "Playthrough", .width = 12,
+                .command = Command{A::Playthrough, ""}}, .pack = PackPlacement{.side = "left"}}},
         }}},
     {"Console Frame", {.type = T::Frame, .config = ControlConfig{.background = "black"},
         .pack = PackPlacement{.side = "bottom", .fill = "both"},

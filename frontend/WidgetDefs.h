@@ -26,6 +26,7 @@ enum class Action {
     Randomize,
     RandomizeAndPlay,
     Play,
+    Playthrough,
 };
 
 struct Command {
