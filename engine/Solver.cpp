@@ -24,6 +24,11 @@ struct Inventory {
     int missilePickups = 0;
 };
 
+bool opens(DoorKind door, const Inventory& inv) {
+    return door == DoorKind::Blue || (door == DoorKind::Red && inv.missilePickups >= 1) ||
+           (door == DoorKind::TenMissile && inv.missilePickups >= 2);
+}
+
 bool met(const Inventory& inv, const ReqList& reqs) {
     return reqs.empty() || reqCheck(inv.have, reqs);
 }
@@ -122,8 +127,10 @@ class Model {
                 cells_[static_cast<std::size_t>(y * 32 + x)].room = room.get();
             }
         std::array<int, gridCells> screens{};
-        for (int c = 0; c < gridCells; ++c)
-            screens[static_cast<std::size_t>(c)] = game.getScreen(c % 32, c / 32);
+        const std::size_t worldMap =
+            static_cast<std::size_t>(getRomAddress("World Map")) + (game.headeredRom ? headerSize : 0);
+        for (std::size_t c = 0; c < gridCells; ++c)
+            screens[c] = game.romData[worldMap + c];
         // The spots' overrides replace what the rooms chose, whether or not they are written yet.
         for (const auto& spot : game.spots)
             if (spot->screenOverride && inGrid(spot->x, spot->y))
@@ -162,25 +169,32 @@ class Model {
                std::to_string(c / 32) + ")";
     }
 
-    bool passes(const Edge& e, const Inventory& inv) const { return !block(e, inv, false); }
+    bool passes(const Edge& e, const Inventory& inv) const {
+        const CellInfo& from = cell(e.from);
+        const CellInfo& to = cell(e.to);
+        if (e.side) {
+            const Dir side = *e.side;
+            if (options_.doorRule && (side == Dir::Left || side == Dir::Right))
+                if (const auto door = from.doors[side == Dir::Left ? 0 : 1]; door && !opens(*door, inv))
+                    return false;
+            if (from.sd && !met(inv, sideList(*from.sd, side))) return false;
+            if (to.sd && !met(inv, sideList(*to.sd, opposite(side)))) return false;
+        }
+        return !to.sd || (met(inv, to.sd->reachWith) && met(inv, to.sd->powerupBlocked));
+    }
 
-    // The first thing on the edge that stays shut with `inv`; with `explain`, also said in words.
-    std::optional<Block> block(const Edge& e, const Inventory& inv, bool explain = true) const {
+    // The first thing on the edge that stays shut with `inv`, in the order `passes` tests them.
+    std::optional<Block> block(const Edge& e, const Inventory& inv) const {
         const CellInfo& from = cell(e.from);
         const CellInfo& to = cell(e.to);
         auto reqBlock = [&](std::string what, const ReqList& reqs) -> std::optional<Block> {
-            if (!explain) return Block{};
             return Block{std::move(what), reqText(reqs), reqNames(reqs)};
         };
         if (e.side) {
             const Dir side = *e.side;
             if (options_.doorRule && (side == Dir::Left || side == Dir::Right)) {
                 if (const auto door = from.doors[side == Dir::Left ? 0 : 1]) {
-                    const bool open = *door == DoorKind::Blue ||
-                                      (*door == DoorKind::Red && inv.missilePickups >= 1) ||
-                                      (*door == DoorKind::TenMissile && inv.missilePickups >= 2);
-                    if (!open) {
-                        if (!explain) return Block{};
+                    if (!opens(*door, inv)) {
                         return Block{"the " + std::string(doorKindName(*door)) + " door of " +
                                          describe(e.from),
                                      *door == DoorKind::Red ? "Missiles" : "two Missiles pickups",
@@ -260,14 +274,15 @@ class Model {
             }
         }
         // Grouped by the cell they leave, keeping their order within each cell.
-        std::stable_sort(all.begin(), all.end(),
-                         [](const Edge& a, const Edge& b) { return a.from < b.from; });
-        edges_ = std::move(all);
         firstEdge_.assign(gridCells + 1, 0);
-        for (const Edge& e : edges_)
+        for (const Edge& e : all)
             ++firstEdge_[static_cast<std::size_t>(e.from) + 1];
-        for (int c = 0; c < gridCells; ++c)
-            firstEdge_[static_cast<std::size_t>(c) + 1] += firstEdge_[static_cast<std::size_t>(c)];
+        for (std::size_t c = 0; c < gridCells; ++c)
+            firstEdge_[c + 1] += firstEdge_[c];
+        std::vector<int> next(firstEdge_.begin(), firstEdge_.end() - 1);
+        edges_.resize(all.size());
+        for (const Edge& e : all)
+            edges_[static_cast<std::size_t>(next[static_cast<std::size_t>(e.from)]++)] = e;
     }
 
     const Game& game_;
@@ -277,30 +292,55 @@ class Model {
     std::vector<int> firstEdge_;
 };
 
-struct Reach {
-    std::vector<bool> cells = std::vector<bool>(gridCells, false);
-    std::vector<int> opener = std::vector<int>(gridCells, -1); // first edge on the way that was shut before
-};
+// What the player can reach, grown sphere by sphere: a way shut once is tried again only when the
+// player holds more.
+class Reach {
+  public:
+    Reach(const Model& model, int start) : model_(model) {
+        cells[static_cast<std::size_t>(start)] = 1;
+        queue_.push_back(start);
+    }
 
-// Everything reachable from `start` with `inv`; `before` is what the player had one sphere earlier.
-Reach reachFrom(const Model& model, int start, const Inventory& inv, const std::optional<Inventory>& before) {
-    Reach reach;
-    std::deque<int> queue{start};
-    reach.cells[static_cast<std::size_t>(start)] = true;
-    while (!queue.empty()) {
-        const int c = queue.front();
-        queue.pop_front();
-        for (int k = model.firstEdge(c); k < model.firstEdge(c + 1); ++k) {
-            const Edge& e = model.edges()[static_cast<std::size_t>(k)];
-            if (reach.cells[static_cast<std::size_t>(e.to)] || !model.passes(e, inv)) continue;
-            reach.cells[static_cast<std::size_t>(e.to)] = true;
-            reach.opener[static_cast<std::size_t>(e.to)] =
-                before && !model.passes(e, *before) ? k : reach.opener[static_cast<std::size_t>(c)];
-            queue.push_back(e.to);
+    // Goes as far as `inv` allows. Cells first reached through a way that was shut before remember it.
+    void grow(const Inventory& inv) {
+        std::vector<int> stillShut;
+        for (int k : shut_) {
+            const Edge& e = model_.edges()[static_cast<std::size_t>(k)];
+            if (cells[static_cast<std::size_t>(e.to)]) continue;
+            if (!model_.passes(e, inv)) {
+                stillShut.push_back(k);
+                continue;
+            }
+            cells[static_cast<std::size_t>(e.to)] = 1;
+            opener[static_cast<std::size_t>(e.to)] = k;
+            queue_.push_back(e.to);
+        }
+        shut_ = std::move(stillShut);
+        for (; head_ < queue_.size(); ++head_) {
+            const int c = queue_[head_];
+            for (int k = model_.firstEdge(c); k < model_.firstEdge(c + 1); ++k) {
+                const Edge& e = model_.edges()[static_cast<std::size_t>(k)];
+                if (cells[static_cast<std::size_t>(e.to)]) continue;
+                if (!model_.passes(e, inv)) {
+                    shut_.push_back(k);
+                    continue;
+                }
+                cells[static_cast<std::size_t>(e.to)] = 1;
+                opener[static_cast<std::size_t>(e.to)] = opener[static_cast<std::size_t>(c)];
+                queue_.push_back(e.to);
+            }
         }
     }
-    return reach;
-}
+
+    std::vector<char> cells = std::vector<char>(gridCells, 0);
+    std::vector<int> opener = std::vector<int>(gridCells, -1); // the shut way first passed on the way there
+
+  private:
+    const Model& model_;
+    std::vector<int> queue_;
+    std::size_t head_ = 0;
+    std::vector<int> shut_;
+};
 
 std::string blockText(const Block& block) {
     return block.what + ", which needs " + block.need;
@@ -340,9 +380,9 @@ Solution solveWorld(const Game& game, SolverOptions options) {
     Inventory inv;
     std::optional<Inventory> before;
     std::vector<bool> taken(powerupSpots.size(), false);
-    Reach reach;
+    Reach reach(model, start);
     for (;;) {
-        reach = reachFrom(model, start, inv, before);
+        reach.grow(inv);
         std::vector<Reached> sphere;
         Inventory next = inv;
         for (std::size_t s = 0; s < powerupSpots.size(); ++s) {
@@ -381,7 +421,7 @@ Solution solveWorld(const Game& game, SolverOptions options) {
         before = inv;
         inv = next;
     }
-    solution.reachedCells = reach.cells;
+    solution.reachedCells.assign(reach.cells.begin(), reach.cells.end());
 
     // What stays out of reach, and the first thing shut on the shortest way there from where the
     // player can go. Of several, the one met first going out from the reached cells in their order.
