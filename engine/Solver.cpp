@@ -423,8 +423,8 @@ Solution solveWorld(const Game& game, SolverOptions options) {
     }
     solution.reachedCells.assign(reach.cells.begin(), reach.cells.end());
 
-    // What stays out of reach, and the first thing shut on the shortest way there from where the
-    // player can go. Of several, the one met first going out from the reached cells in their order.
+    // What stays out of reach, and why: the first thing shut on the shortest way there from where the
+    // player can go.
     struct Target {
         std::string name;
         std::vector<int> cells;
@@ -475,10 +475,10 @@ Solution solveWorld(const Game& game, SolverOptions options) {
         };
         // The target's cells with what shuts each off, in the order the way out meets those.
         std::optional<std::tuple<int, int, std::optional<Block>>> best;
-        auto consider = [&](int order, std::optional<Block> why) {
+        auto consider = [&](int met, std::optional<Block> why) {
             const int r = rank(why);
-            if (!best || std::tie(r, order) < std::tie(std::get<0>(*best), std::get<1>(*best)))
-                best.emplace(r, order, std::move(why));
+            if (!best || std::tie(r, met) < std::tie(std::get<0>(*best), std::get<1>(*best)))
+                best.emplace(r, met, std::move(why));
         };
         for (int c : target.cells) {
             if (c < 0 || c >= gridCells) continue;
@@ -531,7 +531,7 @@ std::string playthrough(Game& game) {
     try {
         game.generateMap();
     } catch (const GenerationError& error) {
-        // Only the finishability check fails once every screen is chosen; the world is whole then.
+        // A world the finishability check refused has every screen chosen: it can still be walked.
         if (std::string_view(error.what()).find(" cannot be reached: ") == std::string_view::npos) throw;
         return playthroughText(solveWorld(game));
     }
