@@ -101,6 +101,10 @@ private:
     MessageSink print_;
 };
 
+// The image named by "Original ROM" (relative paths against the working directory); a missing or
+// empty file fails with the run's message, any other failure to read it with the system's text.
+Bytes readOriginalRom(const Settings& settings);
+
 // One line of "Log.txt" for a successful run, line end included, and its appending.
 std::string makeLogLine(const Settings& settings, std::time_t now);
 void appendLogLines(const std::filesystem::path& file, const std::string& lines);
