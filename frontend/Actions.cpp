@@ -142,7 +142,7 @@ void MainWindow::suggestWorkingSeed() {
         const SeedSearch search = finder.suggestFor(failed);
         if (!search.seed) return;
         print(workingSeedLine(*search.seed, settings_));
-        seedStatus_->offerSuggestion(failed, *search.seed);
+        seedStatus_->offerSuggestion(settings_, *search.seed);
     } catch (const std::exception& error) {
         reportUnexpected("looking for a seed that works", &error);
     }

@@ -19,6 +19,15 @@ std::string fileStamp(const std::string& path) {
     return std::to_string(size) + "@" + std::to_string(written.time_since_epoch().count());
 }
 
+// Everything a check depends on.
+std::string inputOf(const Settings& settings) {
+    const std::string rom = settings.getConfigText("Original ROM");
+    std::string input = settings.getConfigText("Random Seed") + '\n' + rom + '\n' + fileStamp(rom);
+    for (const ConfigBit& bit : configBits)
+        input += '\n' + settings.getConfig(std::string(bit.option)).dump();
+    return input;
+}
+
 } // namespace
 
 SeedStatus::SeedStatus(QLabel* label, QPushButton* useButton, Check check, QObject* parent)
@@ -42,14 +51,11 @@ SeedStatus::~SeedStatus() {
 }
 
 void SeedStatus::refresh(const Settings& settings) {
-    const std::string seed = settings.getConfigText("Random Seed");
-    const std::string rom = settings.getConfigText("Original ROM");
-    std::string input = seed + '\n' + rom + '\n' + fileStamp(rom);
-    for (const ConfigBit& bit : configBits)
-        input += '\n' + settings.getConfig(std::string(bit.option)).dump();
+    std::string input = inputOf(settings);
     if (input == lastInput_) return;
-    lastInput_ = input;
-    if (failedSeed_ && seed != *failedSeed_) hideSuggestion();
+    // An offer holds for the seed, image and options of the run that failed, and no others.
+    if (offeredFor_ && input != *offeredFor_) hideSuggestion();
+    lastInput_ = std::move(input);
 
     const std::uint64_t number = ++inputNumber_;
     show(QStringLiteral("… checking"), checkingColor, number);
@@ -91,8 +97,8 @@ void SeedStatus::show(const QString& text, const char* color, std::uint64_t inpu
     emit shown(text, inputNumber);
 }
 
-void SeedStatus::offerSuggestion(const std::string& failedSeed, const std::string& suggestion) {
-    failedSeed_ = failedSeed;
+void SeedStatus::offerSuggestion(const Settings& failedRun, const std::string& suggestion) {
+    offeredFor_ = inputOf(failedRun);
     suggestion_ = suggestion;
     useButton_->setText(QString::fromStdString("Use Seed " + suggestion));
     useButton_->show();
@@ -105,7 +111,7 @@ std::optional<std::string> SeedStatus::takeSuggestion() {
 }
 
 void SeedStatus::hideSuggestion() {
-    failedSeed_.reset();
+    offeredFor_.reset();
     suggestion_.reset();
     useButton_->hide();
 }

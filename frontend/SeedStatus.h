@@ -40,8 +40,8 @@ class SeedStatus : public QObject {
     // from the last input; cheap when nothing changed, so it can run on every tick.
     void refresh(const Settings& settings);
 
-    // After a failed run: offer `suggestion` while the seed entry still holds `failedSeed`.
-    void offerSuggestion(const std::string& failedSeed, const std::string& suggestion);
+    // After a failed run: offer `suggestion` until the seed, the image or an option changes.
+    void offerSuggestion(const Settings& failedRun, const std::string& suggestion);
     std::optional<std::string> takeSuggestion();
 
     // The whole text shown (the label may shorten it to fit), and the input number it belongs to.
@@ -63,11 +63,10 @@ class SeedStatus : public QObject {
     Check check_;
     QThreadPool pool_;
     std::string lastInput_;
-    std::string lastSeed_;
     std::uint64_t inputNumber_ = 0;
     std::uint64_t shownNumber_ = 0;
     QString text_;
-    std::optional<std::string> failedSeed_;
+    std::optional<std::string> offeredFor_;
     std::optional<std::string> suggestion_;
 };
 

@@ -214,7 +214,7 @@ TEST_F(SeedStatusTest, FailedRunNamesTheNextWorkingSeedAndOneClickTakesIt) {
     EXPECT_TRUE(std::filesystem::exists("Log.txt"));
 }
 
-TEST_F(SeedStatusTest, FailedTextSeedGetsAFreshWorkingSeedOfferedUntilTheSeedChanges) {
+TEST_F(SeedStatusTest, FailedTextSeedGetsAFreshWorkingSeedOfferedUntilAnInputChanges) {
     Settings normal;
     normal.setConfig("Original ROM", "rom.nes");
     std::string failing = "race";
@@ -230,9 +230,16 @@ TEST_F(SeedStatusTest, FailedTextSeedGetsAFreshWorkingSeedOfferedUntilTheSeedCha
     EXPECT_TRUE(SeedFinder(normal).works(named));
     ASSERT_TRUE(useButton()->isVisible());
 
-    // Typing another seed withdraws the offer: it was for the seed that failed.
+    // The offer holds for the seed and options of the failed run: changing either withdraws it.
+    waitTicks();
+    EXPECT_TRUE(useButton()->isVisible());
     typeInto(entry("Seed Entry"), "other");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !useButton()->isVisible(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !useButton()->isVisible(); }, 1000));
+    typeInto(entry("Seed Entry"), QString::fromStdString(failing));
+    click("Randomize Button");
+    ASSERT_TRUE(useButton()->isVisible());
+    list("Complexity Options")->setCurrentText("High");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !useButton()->isVisible(); }, 1000));
 }
 
 } // namespace
