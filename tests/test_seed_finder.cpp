@@ -168,12 +168,17 @@ TEST_F(SeedFinderTest, FailuresNoSeedCanMendStopAtOnce) {
         {"missing patch", [](Settings&) { fs::remove("data/patches/Game Boy Style Reset.ips"); },
          "Couldn't load patch file Game Boy Style Reset.ips."},
     };
+    // A seed whose world is made, so that a failure after the generation shows on the first try.
+    std::uint32_t seed = 0;
+    while (!SeedFinder(settingsFor("Normal")).works(std::to_string(seed)))
+        ++seed;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Settings settings = settingsFor("Normal");
         c.setUp(settings);
         SeedFinder finder(settings);
-        for (const SeedSearch& search : {finder.nextWorking("0"), finder.freshWorking()}) {
+        for (const SeedSearch& search :
+             {finder.nextWorking(std::to_string(seed)), finder.freshWorking([&] { return seed; })}) {
             EXPECT_FALSE(search.seed);
             EXPECT_EQ(search.tries, 1);
             ASSERT_TRUE(search.lastFailure);
