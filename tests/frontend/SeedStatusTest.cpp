@@ -1,8 +1,8 @@
 // Seeds in the window: Generate offers working seeds, the line under the seed says whether the seed
 // works, and a failed run names a seed that works and takes it in one click.
-#include <QElapsedTimer>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -138,7 +138,8 @@ struct Gate {
     void wait() {
         entered = true;
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return open; });
+        // Bounded, so that a check run on the window's thread fails the test instead of hanging it.
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return open; });
     }
     void release() {
         {
@@ -168,13 +169,11 @@ TEST_F(SeedStatusTest, SlowCheckNeitherBlocksTheWindowNorOverwritesANewerResult)
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 5000));
     EXPECT_EQ(window->seedStatus().text(), "… checking");
 
-    // The event loop runs on: a short timer fires on time and typing goes on.
-    QElapsedTimer clock;
-    clock.start();
+    // The event loop runs on while the check is held: a timer fires and typing goes on.
     bool fired = false;
     QTimer::singleShot(10, [&] { fired = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return fired; }, 1000));
-    EXPECT_LT(clock.elapsed(), 500);
+    EXPECT_FALSE(gate->left);
     typeInto(entry("Seed Entry"), "fast");
     expectWorks();
 
