@@ -58,11 +58,19 @@ std::optional<SeedFailure> SeedFinder::check(const std::string& seed) {
     settings_.setConfig("Random Seed", seed);
     try {
         Game game(settings_, *image_);
-        game.patchLoader = [this](const std::string& name) {
+        game.patchLoader = [this](const std::string& name) -> std::optional<Bytes> {
             auto it = patches_.find(name);
-            if (it == patches_.end())
-                it = patches_.emplace(name, loadBin(std::filesystem::path("data/patches") / name)).first;
-            return it->second;
+            if (it == patches_.end()) {
+                PatchFile loaded;
+                try {
+                    loaded.file = loadPatchFile(name);
+                } catch (const GenerationError& error) {
+                    loaded.failure = error.what();
+                }
+                it = patches_.emplace(name, std::move(loaded)).first;
+            }
+            if (!it->second.failure.empty()) throw GenerationError(it->second.failure);
+            return it->second.file;
         };
         game.generateAndPatch();
         return std::nullopt;

@@ -58,7 +58,12 @@ class SeedFinder {
     Settings settings_;
     std::optional<Bytes> image_;
     std::optional<SeedFailure> imageFailure_;
-    std::map<std::string, std::optional<Bytes>> patches_;
+    // Each patch file as first loaded, or why it could not be.
+    struct PatchFile {
+        Bytes file;
+        std::string failure;
+    };
+    std::map<std::string, PatchFile> patches_;
 };
 
 // Whether a seed text is a whole number in plain decimal: digits only, no leading zero ("0" itself

@@ -130,10 +130,11 @@ TEST_F(CliSeedsTest, BadTextSeedRunNamesAFreshSeedThatWorks) {
 }
 
 TEST_F(CliSeedsTest, OtherFailuresNameNoSeed) {
-    fs::remove("data/patches/No Powerup Delay.ips");
+    saveText("data/patches/No Powerup Delay.ips", "not a patch");
     const Result r = runCli("--rom rom.nes --seed 1 --out out.nes");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(r.err.ends_with("\nCouldn't load patch file No Powerup Delay.ips.\n")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("\nPatch No Powerup Delay.ips doesn't seem to have a valid IPS header\n"))
+        << r.err;
 }
 
 } // namespace

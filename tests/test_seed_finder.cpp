@@ -165,8 +165,8 @@ TEST_F(SeedFinderTest, FailuresNoSeedCanMendStopAtOnce) {
              s.setConfig("Original ROM", "short.nes");
          },
          "Original Metroid ROM is too short: 1000 bytes"},
-        {"missing patch", [](Settings&) { fs::remove("data/patches/Game Boy Style Reset.ips"); },
-         "Couldn't load patch file Game Boy Style Reset.ips."},
+        {"broken patch", [](Settings&) { saveText("data/patches/Game Boy Style Reset.ips", "not a patch"); },
+         "Patch Game Boy Style Reset.ips doesn't seem to have a valid IPS header"},
     };
     // A seed whose world is made, so that a failure after the generation shows on the first try.
     std::uint32_t seed = 0;
