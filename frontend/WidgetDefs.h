@@ -18,6 +18,7 @@ enum class Action {
     BrowseSave,
     RevertDestination,
     GenerateSeed,
+    UseSuggestedSeed,
     Copy,
     Paste,
     ClearFlags,
