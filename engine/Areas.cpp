@@ -132,12 +132,9 @@ class Row {
         def.rarity = value;
         return *this;
     }
-    // A screen only some powerups reach: the walk never tracks what reaches a screen, so such a
-    // screen is never chosen (its rarity is still drawn).
-    Row& neverChosen() {
-        def.neverChosen = true;
-        return *this;
-    }
+    // What reaches the screen at all. The walk never tracks it, so such a screen is never chosen
+    // (its rarity is still drawn); the finishability check reads it.
+    Row& reachWith(ReqText reqs) { return set(def.reachWith, reqs); }
     Row& powerupBlocked(ReqText reqs) { return set(def.powerupBlocked, reqs); }
     Row& topBlocked(ReqText reqs) { return set(def.topBlocked, reqs); }
     Row& bottomBlocked(ReqText reqs) { return set(def.bottomBlocked, reqs); }
@@ -237,7 +234,7 @@ std::vector<ScreenDef> kraidScreens() {
     Row( 0, "H",   "H",  "H",  "",  "",    {},       none),
     Row( 2, "V",   "",   "",   "W", "",    {Brick},  none).elevatorStart(),
     Row( 3, "V",   "H",  "H",  "",  "",    {Brick},  none).missileDoor(),
-    Row( 4, "V",   "H",  "H",  "",  "",    {Brick},  none).missileDoor().neverChosen(), // reached with Ice Beam
+    Row( 4, "V",   "H",  "H",  "",  "",    {Brick},  none).missileDoor().reachWith("Ice Beam"),
     Row( 5, "V",   "",   "",   "",  "",    {Brick},  none).neverFollow({5, 8, 10}).bottomBlocked("Ice Beam + High Jump"),
     Row( 6, "V",   "H",  "H",  "",  "W",   {Brick},  none).powerupBlocked("Morph Ball + Bombs"),
     Row( 7, "V",   "",   "H",  "",  "",    {Brick},  none),

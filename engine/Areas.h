@@ -67,7 +67,7 @@ struct ScreenDef {
     bool missileDoor = false;
     std::vector<int> neverFollow;
     std::optional<int> rarity;
-    bool neverChosen = false; // see Row::neverChosen in Areas.cpp
+    ReqList reachWith; // never chosen when present (see Row::reachWith in Areas.cpp)
     ReqList powerupBlocked, topBlocked, bottomBlocked, leftBlocked, rightBlocked;
     bool neverWithPowerup = false;
     bool forceDamage = false;

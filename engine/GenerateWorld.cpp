@@ -7,6 +7,8 @@
 #include "engine/ItemTables.h"
 #include "engine/Layout.h"
 #include "engine/ScreenChoice.h"
+#include "engine/Solver.h"
+#include "image/NorfairRoom0Mend.h"
 #include "image/AddressMarker.h"
 
 namespace tessa {
@@ -17,6 +19,8 @@ void generateWorld(World& world, PowerupPools& pools, Image& image, int mapCompl
     // Indexed: screen choice adds missile door spots, never rooms.
     for (std::size_t i = 0; i < world.rooms.size(); ++i)
         chooseScreens(*world.rooms[i]);
+    // Every screen is chosen and nothing is written yet: a world the player cannot finish stops here.
+    checkFinishable(world, pools);
     finishSpots(world, image);
     AddressMarker(image, Address::WorldMap).write(world.screens);
     writeItemTables(world, image);
@@ -27,6 +31,8 @@ void generateWorld(World& world, PowerupPools& pools, Image& image, int mapCompl
             message.append(i ? ", '" : "'").append(powerupName(pools.powerupPool[i])).append("'");
         throw BadSeed(message + "]");
     }
+    // Room data of the game itself, the same in every world; it draws nothing.
+    mendNorfairRoom0(image);
 }
 
 } // namespace tessa

@@ -125,7 +125,7 @@ void chooseScreens(Room& room) {
                 std::find(sd.neverFollow.begin(), sd.neverFollow.end(), *prevScreen) != sd.neverFollow.end())
                 continue;
             if (sd.rarity && world.random.randomInt(1, 10) < *sd.rarity) continue;
-            if (sd.neverChosen) continue;
+            if (!sd.reachWith.empty()) continue; // the walk never knows what reaches a screen
             if (!sd.powerupBlocked.empty() && !reqCheck(room.powerupsInLogic, sd.powerupBlocked)) continue;
             if (!blockedSideAllows(room, sd.topBlocked, Dir::Top)) continue;
             if (!blockedSideAllows(room, sd.bottomBlocked, Dir::Bottom)) continue;

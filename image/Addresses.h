@@ -25,6 +25,7 @@ enum class Address : std::uint8_t {
     NorfairItemTable,
     NorfairPalette1,
     NorfairPalette2,
+    NorfairRoom0,
     TourianDamage,
     TourianStart,
     TourianItemTable,
@@ -52,7 +53,7 @@ struct AddressRow {
 
 // One row per address, in the order of the enumeration.
 // clang-format off
-inline constexpr std::array<AddressRow, 31> addressTable = {{
+inline constexpr std::array<AddressRow, 32> addressTable = {{
     {Address::TitleMountains,      "Title Mountains",       0x0033A},
     {Address::TitleStrings,        "Title Strings",         0x00500},
     {Address::PasswordItems,       "Password Items",        0x01029},
@@ -67,6 +68,7 @@ inline constexpr std::array<AddressRow, 31> addressTable = {{
     {Address::NorfairItemTable,    "Norfair Item Table",    0x0A2D9},
     {Address::NorfairPalette1,     "Norfair Palette 1",     0x0A17B},
     {Address::NorfairPalette2,     "Norfair Palette 2",     0x0A1B7},
+    {Address::NorfairRoom0,        "Norfair Room 0",        0x0A3AB},
     {Address::TourianDamage,       "Tourian Damage",        0x0D5CE},
     {Address::TourianStart,        "Tourian Start",         0x0D5D7},
     {Address::TourianItemTable,    "Tourian Item Table",    0x0E83B},

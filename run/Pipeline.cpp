@@ -14,14 +14,14 @@ namespace tessa {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 Bytes readOriginalRom(const Settings& settings) {
     const std::string path = settings.getConfigText(key::originalRom);
     std::optional<Bytes> data = path.empty() ? std::nullopt : loadBin(path);
     if (!data || data->empty()) throw GenerationError("Original Metroid ROM could not be read!");
     return std::move(*data);
 }
+
+namespace {
 
 fs::path mapFile(RunPlan::MapPlace place, const std::string& destination) {
     if (place == RunPlan::MapPlace::WorkingFolder) return "Map.svg";

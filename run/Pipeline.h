@@ -34,6 +34,10 @@ struct RunResult {
 // reports success with the check code. Failures throw; nothing is written before generation is done.
 RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan);
 
+// The image named by "Original ROM" (relative paths against the working directory); a missing or
+// empty file fails with the run's message, any other failure to read it with the system's text.
+Bytes readOriginalRom(const Settings& settings);
+
 // One whole run of the image named by "Original ROM" (relative paths against the working
 // directory), as the window and the tool start it; returns the destination path.
 std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {});

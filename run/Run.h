@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Random.h"
+#include <string>
 #include "engine/Walk.h"
 #include "engine/World.h"
 #include "image/Image.h"
@@ -32,6 +33,9 @@ class Run {
     World world;
     PatchSource patches;
 };
+
+// Generates the run's world in memory and returns its playthrough (see engine/Solver.h).
+std::string playthrough(Run& run);
 
 // A multiplier option of the settings as the edits take it; fails on a text that is no multiplier.
 MultiplierOption multiplierOption(const Settings& settings, const char* option);

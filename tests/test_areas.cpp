@@ -178,7 +178,7 @@ TEST(Areas, TrickyRowsOfBrinstar) {
 TEST(Areas, TrickyRowsOfKraid) {
     const ScreenDef& s4 = screenOf("Kraid", 4);
     EXPECT_TRUE(s4.missileDoor);
-    EXPECT_TRUE(s4.neverChosen) << "it needs Ice Beam to reach, which the walk never tracks";
+    EXPECT_EQ(s4.reachWith, ReqList{Ice});
 
     const ScreenDef& s5 = screenOf("Kraid", 5);
     EXPECT_EQ(s5.neverFollow, (std::vector<int>{5, 8, 10}));
@@ -270,7 +270,7 @@ TEST(Areas, TrickyRowsOfRidleyAndTourian) {
 TEST(Areas, KeysThatOnlyAFewScreensCarry) {
     // Counted over the whole catalogue, these catch a row that lost or gained a key.
     int starts = 0, powerups = 0, missileDoors = 0, elevatorStarts = 0, rarities = 0, doorA = 0,
-        neverChosen = 0;
+        reachLists = 0;
     for (const AreaDef& a : areaDefs())
         for (const ScreenDef& sd : a.screens) {
             starts += sd.start.has_value();
@@ -279,10 +279,10 @@ TEST(Areas, KeysThatOnlyAFewScreensCarry) {
             elevatorStarts += sd.elevatorStart;
             rarities += sd.rarity.has_value();
             doorA += (sd.left == Side::DoorA) + (sd.right == Side::DoorA);
-            neverChosen += sd.neverChosen;
+            reachLists += !sd.reachWith.empty();
         }
     EXPECT_EQ(starts, 9);
-    EXPECT_EQ(neverChosen, 1);
+    EXPECT_EQ(reachLists, 1);
     EXPECT_EQ(powerups, 12);
     EXPECT_EQ(missileDoors, 16);
     EXPECT_EQ(elevatorStarts, 3);
