@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <openssl/evp.h>
 #include <system_error>
 
 #include "engine/RunChecks.h"

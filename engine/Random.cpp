@@ -1,8 +1,8 @@
 #include "engine/Random.h"
 
 #include <bit>
-#include <openssl/evp.h>
-#include <stdexcept>
+
+#include "engine/Digest.h"
 
 namespace tessa {
 
@@ -26,7 +26,8 @@ void Random::seedByArray(std::span<const std::uint32_t> key) {
     const int keyLength = static_cast<int>(key.size());
     int i = 1, j = 0;
     for (int k = (N > keyLength ? N : keyLength); k; --k) {
-        mt_[i] = (mt_[i] ^ ((mt_[i - 1] ^ (mt_[i - 1] >> 30)) * 1664525u)) + key[j] + static_cast<std::uint32_t>(j);
+        mt_[i] = (mt_[i] ^ ((mt_[i - 1] ^ (mt_[i - 1] >> 30)) * 1664525u)) + key[j] +
+                 static_cast<std::uint32_t>(j);
         ++i;
         ++j;
         if (i >= N) {
@@ -48,22 +49,21 @@ void Random::seedByArray(std::span<const std::uint32_t> key) {
 }
 
 void Random::seedText(std::string_view text) {
-    std::vector<unsigned char> bytes(text.begin(), text.end());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestLength = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &digestLength, EVP_sha512(), nullptr) != 1)
-        throw std::runtime_error("SHA-512 digest failed");
-    bytes.insert(bytes.end(), digest, digest + digestLength);
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    const Sha512 digest = sha512(bytes);
+    bytes.insert(bytes.end(), digest.begin(), digest.end());
 
     // The bytes form one big-endian integer; drop leading zero bytes, then cut it into 32-bit words
     // starting from the least significant end.
     std::size_t first = 0;
-    while (first < bytes.size() && bytes[first] == 0) ++first;
+    while (first < bytes.size() && bytes[first] == 0)
+        ++first;
     std::vector<std::uint32_t> key;
     for (std::size_t end = bytes.size(); end > first;) {
         std::size_t begin = end >= first + 4 ? end - 4 : first;
         std::uint32_t word = 0;
-        for (std::size_t b = begin; b < end; ++b) word = (word << 8) | bytes[b];
+        for (std::size_t b = begin; b < end; ++b)
+            word = (word << 8) | bytes[b];
         key.push_back(word);
         end = begin;
     }
