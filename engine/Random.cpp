@@ -26,8 +26,7 @@ void Random::seedByArray(std::span<const std::uint32_t> key) {
     const int keyLength = static_cast<int>(key.size());
     int i = 1, j = 0;
     for (int k = (N > keyLength ? N : keyLength); k; --k) {
-        mt_[i] = (mt_[i] ^ ((mt_[i - 1] ^ (mt_[i - 1] >> 30)) * 1664525u)) + key[j] +
-                 static_cast<std::uint32_t>(j);
+        mt_[i] = (mt_[i] ^ ((mt_[i - 1] ^ (mt_[i - 1] >> 30)) * 1664525u)) + key[j] + static_cast<std::uint32_t>(j);
         ++i;
         ++j;
         if (i >= N) {
@@ -56,14 +55,12 @@ void Random::seedText(std::string_view text) {
     // The bytes form one big-endian integer; drop leading zero bytes, then cut it into 32-bit words
     // starting from the least significant end.
     std::size_t first = 0;
-    while (first < bytes.size() && bytes[first] == 0)
-        ++first;
+    while (first < bytes.size() && bytes[first] == 0) ++first;
     std::vector<std::uint32_t> key;
     for (std::size_t end = bytes.size(); end > first;) {
         std::size_t begin = end >= first + 4 ? end - 4 : first;
         std::uint32_t word = 0;
-        for (std::size_t b = begin; b < end; ++b)
-            word = (word << 8) | bytes[b];
+        for (std::size_t b = begin; b < end; ++b) word = (word << 8) | bytes[b];
         key.push_back(word);
         end = begin;
     }

@@ -28,19 +28,15 @@ std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySh
     static constexpr const char* cleanDump = "fdbfc7871962f72a1ef57e5a7e456164fb93430b";
     const std::string digest = (bodySha1Hex ? bodySha1Hex : sha1OfBodyHex)(image);
     if (digest == cleanDump) return std::nullopt;
-    return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game may "
-           "not "
+    return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game may not "
            "work.";
 }
 
-std::string checkCode(const Bytes& image) {
-    return checkCodeOf(sha256(image));
-}
+std::string checkCode(const Bytes& image) { return checkCodeOf(sha256(image)); }
 
 std::string checkCodeOf(const Sha256& digest) {
     std::string hex = toHex(std::span(digest).first(4));
-    for (char& c : hex)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return hex.substr(0, 4) + "-" + hex.substr(4, 4);
 }
 
@@ -51,8 +47,8 @@ std::string logTimestamp(std::time_t now) {
     localtime_r(&now, &tm);
     int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%s %02d %04d %02d:%02d:%02d %s", months[tm.tm_mon], tm.tm_mday,
-                  tm.tm_year + 1900, hour12, tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
+    std::snprintf(buf, sizeof buf, "%s %02d %04d %02d:%02d:%02d %s", months[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900,
+                  hour12, tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
     return buf;
 }
 

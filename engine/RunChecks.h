@@ -13,8 +13,7 @@ void checkDestinationIsNotOriginal(const std::string& original, const std::strin
 
 // The warning to show when the image is not the known clean dump of the game; nothing otherwise.
 // `bodySha1Hex` is the seam that computes the digest of the image without its header.
-std::optional<std::string> imageWarning(const Bytes& image,
-                                        std::string (*bodySha1Hex)(const Bytes&) = nullptr);
+std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySha1Hex)(const Bytes&) = nullptr);
 std::string sha1OfBodyHex(const Bytes& image);
 
 // A short code of the finished image that players compare before a race: "1A2B-3C4D".
