@@ -19,9 +19,12 @@ void checkDestinationIsNotOriginal(const std::string& original, const std::strin
     if (same) throw GenerationError("Destination is the original ROM; choose another name");
 }
 
+std::size_t bodyOffset(const Bytes& image) {
+    return hasHeader(image) && image.size() >= headerSize ? headerSize : 0;
+}
+
 std::string sha1OfBodyHex(const Bytes& image) {
-    const std::size_t skip = hasHeader(image) && image.size() >= headerSize ? headerSize : 0;
-    return toHex(sha1(std::span(image).subspan(skip)));
+    return toHex(sha1(std::span(image).subspan(bodyOffset(image))));
 }
 
 std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySha1Hex)(const Bytes&)) {
