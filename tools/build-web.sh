@@ -13,8 +13,14 @@ cmake --build build-web -j"$(nproc)"
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site/data"
-cp web/index.html web/style.css web/app.js web/tessa.js web/service-worker.js "$site/"
+cp web/index.html web/style.css web/app.js web/tessa.js "$site/"
 cp build-web/tessaquorbine-core.js build-web/tessaquorbine-core.wasm "$site/"
 cp -r data/patches data/spoilermap "$site/data/"
 rm -f "$site/data/patches/README.md"
+# The list of files the service worker keeps for offline use (the page reads the patch files' names
+# from it too), and the content hash that tells the browser a new build replaces the old one.
+(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >build-web/files.txt
+echo "[$(sed 's/.*/"&"/' build-web/files.txt | paste -sd,)]" >"$site/files.json"
+hash=$(cd "$site" && LC_ALL=C sort ../files.txt | xargs -d '\n' sha256sum | sha256sum | cut -c1-16)
+sed "s/@BUILD@/$hash/" web/service-worker.js >"$site/service-worker.js"
 echo "Web page built in $site"

@@ -1,0 +1,80 @@
+// The page's core against the native tool: the same image, map and check code, byte for byte, and
+// the same verdict on every seed.
+import assert from 'node:assert/strict';
+import { readFileSync, rmSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+
+import { loadTessa, makeTempDir, nativeVerdicts, runNative, writeSyntheticImages } from './support.js';
+
+let tessa, dir, images;
+before(async () => {
+  tessa = await loadTessa();
+  dir = makeTempDir();
+  images = writeSyntheticImages(dir);
+});
+after(() => rmSync(dir, { recursive: true, force: true }));
+
+// Seeds as typed (UTF-8, spaces, leading zeros, beyond 32 bits) and flag strings that reach every
+// option and every map style, "HLPQ" drawing no map at all, one with spaces the tool trims.
+const cases = [
+  { seed: '1', flags: 'CGIWI', image: 'headered' },
+  { seed: '42', flags: 'AHCEC', image: 'headered' },
+  { seed: '007', flags: 'BOXXL', image: 'headerless' },
+  { seed: 'Éé€😀', flags: 'HLPQ', image: 'headered' },
+  { seed: 'race night', flags: ' CGIWI ', image: 'headerless' },
+  { seed: '18446744073709551617', flags: 'AHCEC', image: 'headered' },
+  { seed: '3', flags: 'CGIWI', image: 'headered' }, // a bad seed
+  { seed: '17', flags: 'CGIWI', image: 'headerless' }, // a bad seed, failing later in the run
+];
+
+for (const c of cases) {
+  test(`seed "${c.seed}" flags "${c.flags}" on the ${c.image} image`, async () => {
+    const native = runNative(images[c.image], c.seed, c.flags);
+    const bytes = new Uint8Array(readFileSync(images[c.image]));
+    const web = await tessa.run(bytes, c.seed, c.flags);
+    if (native.status !== 0) {
+      assert.equal(native.status, 1, native.stderr);
+      assert.equal(web.ok, false);
+      assert.equal(web.badSeed, true);
+      assert.equal(web.error, native.stderr.trim().split('\n').at(-1));
+      return;
+    }
+    assert.equal(web.ok, true, web.error);
+    assert.equal(web.fileName, native.fileName);
+    assert.ok(Buffer.from(web.image).equals(native.image), 'the images differ');
+    assert.equal(web.mapSvg, native.mapSvg);
+    assert.equal(web.checkCode, native.checkCode);
+    // The dump warning the tool prints on its error stream is among the page's messages.
+    assert.ok(web.messages.includes(native.stderr.trim()), native.stderr);
+  });
+}
+
+test('seed checks and the next working seed agree with the tool over a range of seeds', async () => {
+  const works = nativeVerdicts(images.headered, '1', 40, 'BOXXL');
+  assert.equal(works.size, 40);
+  assert.ok([...works.values()].includes(false), 'the range should hold a bad seed');
+  const bytes = new Uint8Array(readFileSync(images.headered));
+  for (const [seed, ok] of works) {
+    assert.equal((await tessa.seedWorks(bytes, seed, 'BOXXL')).ok, ok, `seed ${seed}`);
+  }
+  for (const [seed] of works) {
+    const expected = [...works].find(([s, ok]) => ok && BigInt(s) > BigInt(seed))?.[0];
+    if (expected) assert.equal(await tessa.nextWorkingSeed(bytes, seed, 'BOXXL'), expected, `after ${seed}`);
+  }
+});
+
+test('an image too short to be the game is refused with the reason', async () => {
+  const result = await tessa.run(new Uint8Array(1000), '1', 'CGIWI');
+  assert.equal(result.ok, false);
+  assert.equal(result.badSeed, false);
+  assert.equal(result.error, 'Original Metroid ROM is too short: 1000 bytes');
+  assert.equal((await tessa.inspectImage(new Uint8Array(1000))).ok, false);
+});
+
+test('flag strings and options convert both ways as the tool reads them', () => {
+  for (const flags of ['CGIWI', 'AHCEC', 'BOXXL', 'HLPQ']) {
+    assert.equal(tessa.flagsOfOptions(tessa.optionsOfFlags(flags)), flags);
+  }
+  assert.equal(tessa.optionsOfFlags('HLPQ')['Spoiler Map'], 'None');
+  assert.equal(tessa.flagsOfOptions({}), 'CGIWI');
+});
