@@ -15,7 +15,7 @@ rm -rf "$site"
 mkdir -p "$site/data"
 cp web/index.html web/style.css web/app.js web/tessa.js "$site/"
 cp build-web/tessaquorbine-core.js build-web/tessaquorbine-core.wasm "$site/"
-cp -r data/patches data/spoilermap "$site/data/"
+cp -r data/icon.ico data/patches data/spoilermap "$site/data/"
 rm -f "$site/data/patches/README.md"
 # The list of files the service worker keeps for offline use (the page reads the patch files' names
 # from it too), and the content hash that tells the browser a new build replaces the old one.

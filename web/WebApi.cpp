@@ -80,7 +80,9 @@ int imageBodyOffset(const val& image) {
 // Whether the file can be the game image at all, and the warning when it is not the clean dump.
 val inspectImage(const val& image) {
     return guarded([&] {
-        const Settings settings;
+        // A Game checks the image; its random source needs only the empty seed's digest, always at hand.
+        Settings settings;
+        settings.setConfig("Random Seed", "");
         Run run(settings, bytesOf(image), {});
         val result = val::object();
         result.set("ok", true);

@@ -63,7 +63,11 @@ test('seed checks and the next working seed agree with the tool over a range of 
   }
 });
 
-test('an image too short to be the game is refused with the reason', async () => {
+test('an image is inspected before use: too short is refused with the reason, unknown gets the warning', async () => {
+  const synthetic = await tessa.inspectImage(new Uint8Array(readFileSync(images.headerless)));
+  assert.equal(synthetic.ok, true, synthetic.error);
+  assert.match(synthetic.warning, /^Warning: the original ROM is not the known clean dump/);
+
   const result = await tessa.run(new Uint8Array(1000), '1', 'CGIWI');
   assert.equal(result.ok, false);
   assert.equal(result.badSeed, false);
