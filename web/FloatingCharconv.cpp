@@ -1,7 +1,8 @@
 // Shortest round-trip reals for the web build's <charconv> (see compat/charconv). The digits come
-// from the C library's correctly rounded printf: the first precision whose text reads back to the
-// same double gives the shortest digits, the same ones to_chars gives natively.
+// from the C library's correctly rounded printf and are checked by reading them back: the same
+// shortest digits to_chars gives natively.
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -17,21 +18,57 @@ struct Decimal {
     int exponent = 0;
 };
 
+Decimal parseScientific(const char* text) {
+    Decimal d;
+    const char* p = text;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') d.digits += *p;
+    d.exponent = std::atoi(p + 1);
+    return d;
+}
+
+bool readsBack(const Decimal& d, double magnitude) {
+    const std::string text = d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
+    return std::strtod(text.c_str(), nullptr) == magnitude;
+}
+
+// One unit more in the last digit.
+Decimal nextUp(Decimal d) {
+    int i = static_cast<int>(d.digits.size()) - 1;
+    for (; i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9'; --i)
+        d.digits[static_cast<std::size_t>(i)] = '0';
+    if (i >= 0) {
+        ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+        d.digits.insert(d.digits.begin(), '1');
+        d.digits.pop_back();
+        ++d.exponent;
+    }
+    return d;
+}
+
 Decimal shortestDecimal(double magnitude) {
     if (magnitude == 0) return {"0", 0};
-    char text[40];
-    for (int precision = 1;; ++precision) {
+    // Half a unit in the last place of a double is below half a unit in the 15th significant digit,
+    // so when 15 digits read back, the rounding to 15 digits is the shortest text padded with zeros.
+    // Only the rare doubles that need 16 or 17 digits take more than one try. Subnormals have fewer
+    // digits' worth of precision and start from one digit.
+    Decimal d;
+    for (int precision = magnitude < DBL_MIN ? 1 : 15; precision <= 17; ++precision) {
+        char text[40];
         std::snprintf(text, sizeof text, "%.*e", precision - 1, magnitude);
-        if (precision < 17 && std::strtod(text, nullptr) != magnitude) continue;
-        Decimal d;
-        const char* p = text;
-        for (; *p != 'e'; ++p)
-            if (*p != '.') d.digits += *p;
-        d.exponent = std::atoi(p + 1);
-        while (d.digits.size() > 1 && d.digits.back() == '0')
-            d.digits.pop_back();
-        return d;
+        d = parseScientific(text);
+        if (precision == 17 || readsBack(d, magnitude)) break;
+        // At a power of two the doubles above lie twice as far apart as those below, so the next
+        // text up may read back where the nearest one, below, does not.
+        if (std::strtod(text, nullptr) < magnitude && readsBack(nextUp(d), magnitude)) {
+            d = nextUp(d);
+            break;
+        }
     }
+    while (d.digits.size() > 1 && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
 }
 
 std::string fixedText(const Decimal& d) {

@@ -27,6 +27,7 @@ export class Tessa {
   constructor(core, emptySeedDigest) {
     this.core = core;
     this.emptySeedDigest = emptySeedDigest;
+    this.imageDigests = new WeakMap();
     this.version = core.version();
     this.optionTable = JSON.parse(core.optionTable());
   }
@@ -40,9 +41,16 @@ export class Tessa {
     return ['SHA-512', bytes, await digest('SHA-512', bytes)];
   }
 
+  // Once for each image: the page runs many seeds on the same one. (Callers never change an image's
+  // bytes in place; a new file is a new array.)
   async imageDigest(image) {
-    const body = image.subarray(this.core.imageBodyOffset(image));
-    return ['SHA-1', body, await digest('SHA-1', body)];
+    let known = this.imageDigests.get(image);
+    if (!known) {
+      const body = image.subarray(this.core.imageBodyOffset(image));
+      known = ['SHA-1', body, await digest('SHA-1', body)];
+      this.imageDigests.set(image, known);
+    }
+    return known;
   }
 
   withDigests(digests, call) {

@@ -1,5 +1,6 @@
-// Time per seed in the browser: whole runs (digests, generation, every patch, the map's text) of
-// the synthetic image in headless Chromium, after one warm-up run. Prints the mean; asserts nothing.
+// Time per seed in the browser: whole runs (digests, generation, every patch, the map's text, the
+// check code) and seed checks of the synthetic image in headless Chromium, each after a warm-up run.
+// Prints the means; asserts nothing.
 //   node web/bench/time-per-seed.js [runs]
 import { readFileSync, rmSync } from 'node:fs';
 import path from 'node:path';
@@ -23,14 +24,19 @@ try {
       tessa.setPatchFile(file.slice('data/patches/'.length), new Uint8Array(await (await fetch(encodeURI(file))).arrayBuffer()));
     }
     const image = new Uint8Array(bytes);
-    await tessa.run(image, '0', 'CGIWI');
-    let games = 0;
-    const start = performance.now();
-    for (let seed = 1; seed <= runs; ++seed) if ((await tessa.run(image, String(seed), 'CGIWI')).ok) ++games;
-    return { perSeed: (performance.now() - start) / runs, games };
+    const timed = async (step) => {
+      await step('0');
+      const start = performance.now();
+      for (let seed = 1; seed <= runs; ++seed) await step(String(seed));
+      return (performance.now() - start) / runs;
+    };
+    return {
+      run: await timed((seed) => tessa.run(image, seed, 'CGIWI')),
+      check: await timed((seed) => tessa.seedWorks(image, seed, 'CGIWI')),
+    };
   }, image, runs);
-  console.log(`${runs} seeds (${result.games} games), ${result.perSeed.toFixed(2)} ms a seed in ` +
-              `${await browser.version()}`);
+  console.log(`${await browser.version()}, ${runs} seeds: ${result.run.toFixed(2)} ms a whole run, ` +
+              `${result.check.toFixed(2)} ms a seed check (Generate)`);
 } finally {
   await browser.close();
   server.close();
