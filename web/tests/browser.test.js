@@ -100,7 +100,21 @@ test('a run in the browser downloads the native tool\'s game and shows the map',
   await page.close();
 });
 
-test('once loaded, the page works offline with the remembered image', async () => {
+test('the options and the flag string follow each other', async () => {
+  const { page } = await openPage(path.join(dir, 'unused-downloads'));
+  const option = (name) => page.$eval(`[data-option="${name}"]`, (e) => (e.type === 'checkbox' ? e.checked : e.value));
+  await page.$eval('#flags', (e) => { e.value = 'AHCEC'; e.dispatchEvent(new Event('input')); });
+  assert.equal(await option('Map Complexity'), 'Very High');
+  assert.equal(await option('Spoiler Map'), 'Basic Outline');
+  assert.equal(await option('Randomize Palettes'), false);
+  await page.select('[data-option="Map Complexity"]', 'Normal');
+  await page.select('[data-option="Spoiler Map"]', 'Everything');
+  await page.click('[data-option="Randomize Palettes"]');
+  assert.equal(await page.$eval('#flags', (e) => e.value), 'CGIWI');
+  await page.close();
+});
+
+test('once loaded, the page works offline with the remembered image and settings', async () => {
   const downloads = path.join(dir, 'offline-downloads');
   const { page } = await openPage(downloads);
   await page.evaluate(() => navigator.serviceWorker.ready);
@@ -108,6 +122,7 @@ test('once loaded, the page works offline with the remembered image', async () =
   await page.reload();
   await page.waitForSelector('html[data-ready="true"]');
   assert.match(await text(page, '#image-status'), /^Remembered image: headered\.nes/);
+  assert.equal(await page.$eval('#seed', (e) => e.value), '3'); // the last seed typed, in local storage
   const seed = [...nativeVerdicts(images.headered, '40', 20, 'CGIWI')].find(([, ok]) => ok)[0];
   await setSeed(page, seed);
   await randomize(page);
