@@ -3,8 +3,11 @@
 # With the argument "web", also the web page's toolchain and test tools: Emscripten, Node with npm,
 # Chromium, and the npm packages of web/package-lock.json.
 set -euo pipefail
+# dpkg-dev and file: the package's dependencies worked out from the binaries; desktop-file-utils
+# and appstream: the checks of the desktop entry and the metainfo (tools/check-package.sh).
 packages=(cmake g++ make pkg-config qt6-base-dev nlohmann-json3-dev libssl-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev cc65 xvfb xauth)
+          libgtest-dev libgmock-dev libbenchmark-dev cc65 xvfb xauth
+          dpkg-dev file desktop-file-utils appstream)
 web=false
 if [ "${1:-}" = web ]; then
     web=true
