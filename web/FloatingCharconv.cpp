@@ -28,7 +28,8 @@ Decimal parseScientific(const char* text) {
 }
 
 bool readsBack(const Decimal& d, double magnitude) {
-    const std::string text = d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
+    const std::string text =
+        d.digits + "e" + std::to_string(d.exponent - static_cast<int>(d.digits.size()) + 1);
     return std::strtod(text.c_str(), nullptr) == magnitude;
 }
 
