@@ -82,3 +82,16 @@ test('flag strings and options convert both ways as the tool reads them', () => 
   assert.equal(tessa.optionsOfFlags('HLPQ')['Spoiler Map'], 'None');
   assert.equal(tessa.flagsOfOptions({}), 'CGIWI');
 });
+
+test('a digest the page did not hand in stops the call instead of being guessed', async () => {
+  const bytes = new Uint8Array(readFileSync(images.headered));
+  tessa.core.forgetDigests();
+  const unseeded = tessa.core.seedWorks(bytes, '1', 'CGIWI');
+  assert.equal(unseeded.ok, false);
+  assert.equal(unseeded.error, 'The page did not hand in the SHA-512 digest this step needs');
+  // The right digest handed in under other bytes does not count either.
+  const [algorithm, , value] = await tessa.seedDigest('2');
+  const other = tessa.withDigests([[algorithm, new TextEncoder().encode('1'), value]],
+    () => tessa.core.seedWorks(bytes, '2', 'CGIWI'));
+  assert.equal(other.ok, false);
+});
