@@ -8,6 +8,7 @@
 #include "HandedDigests.h"
 #include "engine/Game.h"
 #include "engine/RunChecks.h"
+#include "engine/SeedFinder.h"
 
 namespace tessa::web {
 
@@ -114,7 +115,9 @@ val run(const val& image, const std::string& seed, const std::string& flags) {
     });
 }
 
-// The whole run in memory, to tell whether a seed gives a game with these flags.
+// The whole run in memory, to tell whether a seed gives a game with these flags: SeedFinder's
+// check, with the patch files the page handed in. The page walks the seeds (SeedFinder's search
+// order, with the core's own whole-number rules) because each needs its digest handed in first.
 val seedWorks(const val& image, const std::string& seed, const std::string& flags) {
     return guarded([&] {
         const Settings settings = settingsFor(seed, flags);
@@ -180,6 +183,8 @@ EMSCRIPTEN_BINDINGS(tessaquorbine) {
     emscripten::function("run", &run);
     emscripten::function("seedWorks", &seedWorks);
     emscripten::function("checkCodeFromDigest", &checkCodeFromDigest);
+    emscripten::function("isWholeNumberSeed", &isWholeNumberSeed);
+    emscripten::function("nextWholeNumber", &nextWholeNumber);
     emscripten::function("optionTable", &optionTable);
     emscripten::function("optionsOfFlags", &optionsOfFlags);
     emscripten::function("flagsOfOptions", &flagsOfOptions);

@@ -1,6 +1,6 @@
 // The page: binds the controls to the core (tessa.js) and keeps the settings in local storage and,
 // when asked, the game image in IndexedDB. Nothing is sent anywhere.
-import { Tessa, isWholeNumber } from './tessa.js';
+import { Tessa } from './tessa.js';
 
 const $ = (id) => document.getElementById(id);
 const settingsKey = 'tessaquorbine.settings';
@@ -184,11 +184,6 @@ async function generate() {
   }
 }
 
-async function suggestSeed(seed) {
-  if (isWholeNumber(seed)) return state.tessa.nextWorkingSeed(state.image.bytes, seed, flags());
-  return state.tessa.generateSeed(state.image.bytes, flags()).catch(() => null);
-}
-
 // ---- the run ----
 
 function download(bytes, name, type) {
@@ -234,7 +229,7 @@ async function randomize() {
       showError(result.badSeed
         ? `Seed "${seed}" gives no game with these options. ${result.error}`
         : result.error);
-      if (result.badSeed) showSuggestion(await suggestSeed(seed));
+      if (result.badSeed) showSuggestion(await state.tessa.suggestSeed(state.image.bytes, seed, $('flags').value));
       return;
     }
     download(result.image, result.fileName, 'application/octet-stream');

@@ -89,17 +89,28 @@ export class Tessa {
     return this.withDigests(digests, () => this.core.seedWorks(image, seed, flags));
   }
 
-  // The next whole number above `seed` that gives a game, tried up to `limit` numbers on; null when
-  // none does, or when the failure is not the seed's.
+  // Whole-number seeds as the core reads them: digits only, no leading zero ("007" is a text).
+  isWholeNumberSeed(seed) {
+    return this.core.isWholeNumberSeed(seed);
+  }
+
+  // The first whole number above `seed` that gives a game, tried up to `limit` numbers on; null
+  // when none does, or when the failure is not the seed's.
   async nextWorkingSeed(image, seed, flags, limit = 1000) {
-    let n = BigInt(seed);
     for (let i = 0; i < limit; ++i) {
-      n += 1n;
-      const result = await this.seedWorks(image, n.toString(), flags);
-      if (result.ok) return n.toString();
+      seed = this.core.nextWholeNumber(seed);
+      const result = await this.seedWorks(image, seed, flags);
+      if (result.ok) return seed;
       if (!result.badSeed) return null;
     }
     return null;
+  }
+
+  // For a seed that failed: the next whole number that works after a whole-number seed, a fresh
+  // working seed after any other text (as the tool and the window suggest); null when none is found.
+  async suggestSeed(image, failedSeed, flags) {
+    if (this.isWholeNumberSeed(failedSeed)) return this.nextWorkingSeed(image, failedSeed, flags);
+    return this.generateSeed(image, flags).catch(() => null);
   }
 
   // A fresh random 32-bit seed that gives a game with these flags.
@@ -122,7 +133,3 @@ export class Tessa {
   }
 }
 
-// Whole-number seeds, as the tool's --count takes them.
-export function isWholeNumber(seed) {
-  return /^[0-9]{1,19}$/.test(seed);
-}

@@ -14,18 +14,21 @@ before(async () => {
 });
 after(() => rmSync(dir, { recursive: true, force: true }));
 
-// Seeds as typed (UTF-8, spaces, leading zeros, beyond 32 bits) and flag strings that reach every
-// option and every map style, "HLPQ" drawing no map at all, one with spaces the tool trims.
+// Seeds as typed (UTF-8, spaces, leading zeros, beyond 64 bits) and flag strings that reach every
+// option and every map style ("HLPQ" draws no map at all; the tool trims the spaces of " CGIWI "),
+// games and bad seeds alike.
 const cases = [
   { seed: '1', flags: 'CGIWI', image: 'headered' },
-  { seed: '42', flags: 'AHCEC', image: 'headered' },
+  { seed: '100', flags: 'AHCEC', image: 'headered' },
   { seed: '007', flags: 'BOXXL', image: 'headerless' },
-  { seed: 'Éé€😀', flags: 'HLPQ', image: 'headered' },
+  { seed: 'hello', flags: 'HLPQ', image: 'headered' },
   { seed: 'race night', flags: ' CGIWI ', image: 'headerless' },
+  { seed: '3', flags: 'CGIWI', image: 'headered' },
+  { seed: '17', flags: 'CGIWI', image: 'headerless' },
   { seed: '18446744073709551617', flags: 'AHCEC', image: 'headered' },
-  { seed: '3', flags: 'CGIWI', image: 'headered' }, // a bad seed
-  { seed: '17', flags: 'CGIWI', image: 'headerless' }, // a bad seed, failing later in the run
+  { seed: 'Éé€😀', flags: 'HLPQ', image: 'headered' },
 ];
+let games = 0;
 
 for (const c of cases) {
   test(`seed "${c.seed}" flags "${c.flags}" on the ${c.image} image`, async () => {
@@ -36,7 +39,14 @@ for (const c of cases) {
       assert.equal(native.status, 1, native.stderr);
       assert.equal(web.ok, false);
       assert.equal(web.badSeed, true);
-      assert.equal(web.error, native.stderr.trim().split('\n').at(-1));
+      assert.equal(web.error, native.stderr.split('\n').find((line) => line.startsWith('Bad seed!')));
+      // After a whole-number seed the tool names the next one that works, and so does the page;
+      // after any other text both draw a fresh one, which must work.
+      const named = /^Seed (.*) works with flags /m.exec(native.stderr)?.[1];
+      assert.ok(named, native.stderr);
+      const suggested = await tessa.suggestSeed(bytes, c.seed, c.flags);
+      if (tessa.isWholeNumberSeed(c.seed)) assert.equal(suggested, named);
+      else assert.equal(runNative(images[c.image], suggested, c.flags).status, 0);
       return;
     }
     assert.equal(web.ok, true, web.error);
@@ -46,8 +56,13 @@ for (const c of cases) {
     assert.equal(web.checkCode, native.checkCode);
     // The dump warning the tool prints on its error stream is among the page's messages.
     assert.ok(web.messages.includes(native.stderr.trim()), native.stderr);
+    ++games;
   });
 }
+
+test('the table compares games, not only failures', () => {
+  assert.ok(games >= 5, `only ${games} of the seeds gave a game`);
+});
 
 test('seed checks and the next working seed agree with the tool over a range of seeds', async () => {
   const works = nativeVerdicts(images.headered, '1', 40, 'BOXXL');
