@@ -4,6 +4,7 @@
 
 #include "frontend/Console.h"
 #include "frontend/MainWindow.h"
+#include "frontend/SettingsFile.h"
 #include "settings/Settings.h"
 
 int main(int argc, char** argv) {
@@ -14,11 +15,9 @@ int main(int argc, char** argv) {
     tessa::ConsoleRedirect redirect;
 
     tessa::Settings settings;
+    tessa::SettingsFile configFile("Config.json");
     try {
-        settings.loadConfig("Config.json", [](const std::string& message) {
-            std::cout << message;
-            std::cout << "\n";
-        });
+        configFile.load(settings);
     } catch (const std::exception& error) {
         std::cerr << "Could not read Config.json: " << error.what() << std::endl;
         settings.revertConfigToDefault();
@@ -27,12 +26,13 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         tessa::MainWindow window(settings, &redirect);
+        configFile.showIn(window);
         window.show();
         status = app.exec();
     }
 
     try {
-        settings.saveConfig("Config.json");
+        configFile.save(settings);
     } catch (const std::exception& error) {
         std::cerr << "Could not save Config.json: " << error.what() << std::endl;
         if (status == 0) status = 1;
