@@ -47,7 +47,7 @@ class MainWindow : public QWidget {
 
     // Actions.
     void browseFile(Dialog dialog, const std::string& entryName);
-    void engageRandomizer();
+    bool engageRandomizer(); // true when the run succeeded
     void prepEmulator();
     void tryEmulator();
     void runEmulator();
