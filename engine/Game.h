@@ -49,6 +49,8 @@ public:
     // The spoiler map as SVG text, and its file.
     std::string generateMapSpoilerText() const;
     void generateMapSpoiler(const std::filesystem::path& file = "Map.svg");
+    // Puts the pictures a map at `file` refers to beside it when they are missing there.
+    void provideMapPictures(const std::filesystem::path& file) const;
 
     AddressMarker openAddress(std::string_view name, long long offset = 0);
     void setScreen(int x, int y, int screen);
@@ -83,8 +85,8 @@ public:
     std::vector<std::unique_ptr<Room>> rooms;
     std::vector<std::unique_ptr<Spot>> spots;
 
-    // Where applyPatch finds a patch file by name; unset, it reads "data/patches/<name>" from the
-    // working folder. Batch runs and benchmarks hand in files read once.
+    // Where applyPatch finds a patch file by name; unset, it reads it with loadPatchFile. Batch runs
+    // and benchmarks hand in files read once.
     std::function<std::optional<Bytes>(const std::string&)> patchLoader;
 
     // Occupancy counts per grid cell, kept in step with the rooms' rectangles and the spots.
@@ -100,6 +102,11 @@ private:
     void prepare();
     MessageSink print_;
 };
+
+// Reads the patch file "patches/<name>" from the data folders (the working folder's first, then the
+// program's own). Throws GenerationError naming every place tried, why the file is unusable and the
+// option that needs it.
+Bytes loadPatchFile(const std::string& name);
 
 // One line of "Log.txt" for a successful run, line end included, and its appending.
 std::string makeLogLine(const Settings& settings, std::time_t now);

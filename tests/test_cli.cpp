@@ -6,6 +6,7 @@
 #include <regex>
 #include <sys/wait.h>
 
+#include "base/DataFiles.h"
 #include "engine/RunChecks.h"
 #include "support/SyntheticRom.h"
 
@@ -47,7 +48,9 @@ TEST_F(CliFixture, SingleRunWritesImageMapAndOneLogLine) {
     EXPECT_FALSE(fs::exists("Config.json")) << "the tool never writes the settings";
     const std::string log = tessa::testing::readText("Log.txt");
     EXPECT_TRUE(std::regex_match(
-        log, std::regex("v07b seed 1 flags CGIWI on [A-Z][a-z]{2} \\d\\d \\d{4} (0[1-9]|1[0-2]):\\d\\d:\\d\\d [AP]M\n")))
+        log,
+        std::regex(
+            "v07b seed 1 flags CGIWI on [A-Z][a-z]{2} \\d\\d \\d{4} (0[1-9]|1[0-2]):\\d\\d:\\d\\d [AP]M\n")))
         << log;
 
     // The same run again gives the same image and the same code; the log grows by one line.
@@ -77,7 +80,8 @@ TEST_F(CliFixture, FailuresWriteNothingAndSayWhy) {
         {"--rom missing.nes --seed 1 --out o.nes", "Original Metroid ROM could not be read!\n", 1},
         {"--rom short.nes --seed 1 --out o.nes", "Original Metroid ROM is too short: 1000 bytes\n", 1},
         {"--rom rom.nes --seed 1 --out rom.nes", "Destination is the original ROM; choose another name\n", 1},
-        {"--rom rom.nes --seed 1 --out ./rom.nes", "Destination is the original ROM; choose another name\n", 1},
+        {"--rom rom.nes --seed 1 --out ./rom.nes", "Destination is the original ROM; choose another name\n",
+         1},
         {"--rom rom.nes --seed 1 --out no/such/folder/o.nes", "", 2},
     };
     for (const Case& c : cases) {
@@ -138,4 +142,31 @@ TEST_F(CliFixture, BatchMatchesSingleRunsAndCheckWritesNothing) {
 
     EXPECT_EQ(runCli("--rom rom.nes --seed abc --count 3 --check").exitCode, 2);
     EXPECT_EQ(runCli("--count 0").exitCode, 2);
+}
+
+// Started from a folder that has no data/ of its own, as a user does from where they keep games:
+// the tool reads its own patch files, and the map gets the pictures it names.
+TEST(CliAwayFromItsData, RunsWithEveryOptionFromAnyFolder) {
+    tessa::testing::TempWorkDir dir(false);
+    saveBin("rom.nes", tessa::testing::makeSyntheticRom(true));
+    Result r = runCli("--rom rom.nes --seed 7 --flags CGIWI --out o.nes");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists("o.nes"));
+    EXPECT_FALSE(fs::exists("data/patches")) << "nothing is copied for the tool's own reading";
+    const std::string map = tessa::testing::readText("Map.svg");
+    std::smatch picture;
+    ASSERT_TRUE(std::regex_search(map, picture, std::regex("href=\"(data/spoilermap/[^\"]+\\.png)\"")));
+    EXPECT_TRUE(fs::is_regular_file(picture[1].str())) << picture[1];
+
+    // A file of the user's own takes precedence; a broken one is named, with the option to turn off.
+    fs::create_directories("data/patches");
+    saveBin("data/patches/Game Boy Style Reset.ips", Bytes{});
+    Result broken = runCli("--rom rom.nes --seed 7 --flags CGIWI --out p.nes");
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(
+        broken.err.find(quoted(fs::current_path() / "data/patches/Game Boy Style Reset.ips") + " is empty"),
+        std::string::npos)
+        << broken.err;
+    EXPECT_NE(broken.err.find("turn \"Game Boy Style Reset\" off"), std::string::npos) << broken.err;
+    EXPECT_FALSE(fs::exists("p.nes"));
 }
