@@ -165,11 +165,8 @@ TEST_F(BindingTest, ClosingRightAfterAChangeSavesIt) {
 TEST_F(BindingTest, LongTextComesBackWhole) {
     const std::string digits(40000, '7');
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"Random Seed", digits},
-        {"Original ROM", digits + ".nes"},
-        {"Destination", "<SEED>" + digits},
-        {"Emulator", "/" + digits},
-        {"Recovery Multiplier", digits + "x"},
+        {"Random Seed", digits},    {"Original ROM", digits + ".nes"},     {"Destination", "<SEED>" + digits},
+        {"Emulator", "/" + digits}, {"Recovery Multiplier", digits + "x"},
     };
     for (const auto& [key, value] : values)
         settings.setConfig(key, value);
