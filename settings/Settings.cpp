@@ -331,6 +331,9 @@ std::string describeValue(const Json& value) {
 
 struct TooDeep {};
 
+// An empty file holds nothing to keep, so it is not set aside.
+constexpr std::string_view emptyFile = "is empty";
+
 // The settings file's JSON value, or why there is none, in words that follow the file's name.
 // Parsing is stopped at the first list or object nested past `Settings::maxNesting`, before any
 // of it is built. Text is read as UTF-8, which is what JSON files are.
@@ -343,7 +346,7 @@ std::variant<Json, std::string> readJson(const fs::path& path) {
     if (!in) return failure(errno);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) return failure(errno);
-    if (text.empty()) return std::string("is empty");
+    if (text.empty()) return std::string(emptyFile);
     const Json::parser_callback_t limitNesting = [](int depth, Json::parse_event_t event, Json&) {
         // `depth` counts the lists and objects around this one.
         const bool opens =
@@ -464,7 +467,7 @@ bool Settings::loadConfig(const fs::path& file, UnusableFile unusable, const Mes
         std::variant<Json, std::string> read = readJson(file);
         if (auto* why = std::get_if<std::string>(&read)) {
             fault = name + " " + *why;
-            worthKeeping = *why != "is empty";
+            worthKeeping = *why != emptyFile;
         } else if (Json& value = std::get<Json>(read); !value.is_object()) {
             fault = name + " holds " + describeValue(value) +
                     " where the settings should be, as one object ({\"Key\": value, ...})";
