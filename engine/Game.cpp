@@ -13,16 +13,12 @@ namespace tessa {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 Bytes readOriginalRom(const Settings& settings) {
     const std::string path = settings.getConfigText("Original ROM");
     std::optional<Bytes> data = path.empty() ? std::nullopt : loadBin(path);
     if (!data || data->empty()) throw GenerationError("Original Metroid ROM could not be read!");
     return std::move(*data);
 }
-
-} // namespace
 
 Game::Game(const Settings& settings_, MessageSink print) : Game(settings_, readOriginalRom(settings_), std::move(print)) {}
 

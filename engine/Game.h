@@ -103,6 +103,10 @@ private:
     MessageSink print_;
 };
 
+// The image named by "Original ROM" (relative paths against the working directory); a missing or
+// empty file fails with the run's message, any other failure to read it with the system's text.
+Bytes readOriginalRom(const Settings& settings);
+
 // Reads the patch file "patches/<name>" from the data folders (the working folder's first, then the
 // program's own). Throws GenerationError naming every place tried, why the file is unusable and the
 // option that needs it.

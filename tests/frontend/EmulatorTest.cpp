@@ -80,7 +80,7 @@ TEST_F(EmulatorTest, RandomizeAndPlayStartsTheEmulatorOnTheNewGameOnly) {
     settings.setConfig("Destination", "my games/<SEED> and <FLAGS>.nes");
     bool fail = true;
     open([&](const Settings& s, const MessageSink&, const MessageSink&) -> std::string {
-        if (fail) throw GenerationError("Bad seed! Try another one");
+        if (fail) throw GenerationError("Original Metroid ROM could not be read!");
         return s.getFullDestination();
     });
     entry("Seed Entry")->setText("a seed");
@@ -89,7 +89,7 @@ TEST_F(EmulatorTest, RandomizeAndPlayStartsTheEmulatorOnTheNewGameOnly) {
     click("Randomize and Play Button");
     const auto lines = consoleLines();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2].text, "> Bad seed! Try another one");
+    EXPECT_EQ(lines[lines.size() - 2].text, "> Original Metroid ROM could not be read!");
     EXPECT_EQ(lines.back().text, "> The emulator was not started because the run failed.");
     QTest::qWait(400);
     EXPECT_FALSE(std::filesystem::exists(record));
