@@ -156,6 +156,8 @@ void appendLogLines(const std::filesystem::path& file, const std::string& lines)
 std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn) {
     Game game(settings, print);
     if (auto warning = imageWarning(game.romData); warning && warn) warn(*warning);
+    for (const std::string& warning : settings.flagStringWarnings())
+        if (warn) warn(warning);
     std::string destination = game.randomize();
     if (print) {
         print("Randomization successful! Saving as " + destination);
