@@ -19,7 +19,7 @@ export function makeTempDir() {
 
 // The test suites' synthetic image, written by the native helper, with or without its header.
 export function writeSyntheticImages(dir) {
-  const writer = path.join(nativeBuild, 'tests/write-synthetic-rom');
+  const writer = path.join(nativeBuild, 'tests/write_synthetic_rom');
   const images = { headered: path.join(dir, 'headered.nes'), headerless: path.join(dir, 'headerless.nes') };
   execFileSync(writer, [images.headered]);
   execFileSync(writer, [images.headerless, '--no-header']);
