@@ -42,7 +42,7 @@ const std::array<PaletteDef, 23> paletteDefs = {{
 std::vector<Palette> getPalettes(AreaId area, Random& random) {
     std::vector<Palette> pool;
     for (const PaletteDef& def : paletteDefs) {
-        if (std::ranges::find(def.areas, area) != def.areas.end()) pool.push_back(def.data);
+        if (std::find(def.areas.begin(), def.areas.end(), area) != def.areas.end()) pool.push_back(def.data);
     }
     random.shuffle(pool);
     return pool;

@@ -34,6 +34,8 @@ RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan)
     Run run(settings, std::move(image), plan.patches);
     if (plan.warn)
         if (auto warning = imageWarning(run.image.bytes)) plan.warn(*warning);
+    if (plan.warn)
+        for (const std::string& warning : settings.flagStringWarnings()) plan.warn(warning);
 
     RunResult result;
     result.destination = settings.getFullDestination();

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <openssl/evp.h>
 
+#include "base/Digest.h"
 #include "base/Errors.h"
 #include "image/Image.h"
 
@@ -20,24 +20,12 @@ void checkDestinationIsNotOriginal(const std::string& original, const std::strin
     if (same) throw GenerationError("Destination is the original ROM; choose another name");
 }
 
-namespace {
-std::string digestHex(const EVP_MD* md, const std::uint8_t* data, std::size_t size) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data, size, digest, &length, md, nullptr);
-    std::string hex;
-    char buf[3];
-    for (unsigned i = 0; i < length; ++i) {
-        std::snprintf(buf, sizeof buf, "%02x", digest[i]);
-        hex += buf;
-    }
-    return hex;
+std::size_t bodyOffset(const Bytes& image) {
+    return hasHeader(image) && image.size() >= headerSize ? headerSize : 0;
 }
-} // namespace
 
 std::string sha1OfBodyHex(const Bytes& image) {
-    const std::size_t skip = hasHeader(image) && image.size() >= headerSize ? headerSize : 0;
-    return digestHex(EVP_sha1(), image.data() + skip, image.size() - skip);
+    return toHex(sha1(std::span(image).subspan(bodyOffset(image))));
 }
 
 std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySha1Hex)(const Bytes&)) {
@@ -49,10 +37,11 @@ std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySh
            "work.";
 }
 
-std::string checkCode(const Bytes& image) {
-    std::string hex = digestHex(EVP_sha256(), image.data(), image.size()).substr(0, 8);
-    for (char& c : hex)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+std::string checkCode(const Bytes& image) { return checkCodeOf(sha256(image)); }
+
+std::string checkCodeOf(const Sha256& digest) {
+    std::string hex = toHex(std::span(digest).first(4));
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return hex.substr(0, 4) + "-" + hex.substr(4, 4);
 }
 
