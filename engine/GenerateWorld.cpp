@@ -8,8 +8,8 @@
 #include "engine/Layout.h"
 #include "engine/ScreenChoice.h"
 #include "engine/Solver.h"
-#include "image/NorfairRoom0Mend.h"
 #include "image/AddressMarker.h"
+#include "image/NorfairRoom0Mend.h"
 
 namespace tessa {
 

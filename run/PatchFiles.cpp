@@ -31,7 +31,8 @@ Bytes loadPatchFile(const std::string& name) {
     std::string_view option;
     for (const PatchOption& row : patchOptions)
         if (row.file == name) option = row.option;
-    const std::string needs = option.empty() ? "" : ", which the option \"" + std::string(option) + "\" needs";
+    const std::string needs =
+        option.empty() ? "" : ", which the option \"" + std::string(option) + "\" needs";
     const std::string wayOut = option.empty() ? "." : ", or turn \"" + std::string(option) + "\" off.";
     auto fail = [&](const std::string& why, const std::string& what) -> Bytes {
         throw GenerationError("Couldn't load patch file " + name + needs + ": " + why + ". " + what + wayOut);
@@ -46,9 +47,11 @@ Bytes loadPatchFile(const std::string& name) {
     try {
         file = loadBin(*search.found);
     } catch (const std::system_error& error) {
-        return fail(shown + " cannot be read (" + error.code().message() + ")", "Make it a readable file or remove it");
+        return fail(shown + " cannot be read (" + error.code().message() + ")",
+                    "Make it a readable file or remove it");
     }
-    if (!file || file->empty()) return fail(shown + " is empty", "Replace it with a valid IPS file or remove it");
+    if (!file || file->empty())
+        return fail(shown + " is empty", "Replace it with a valid IPS file or remove it");
     return std::move(*file);
 }
 

@@ -16,10 +16,10 @@ Bytes loadPatchFile(const std::string& name);
 // The patch files read once for many runs, from any thread (a run reads only those its options ask
 // for); a file that cannot be loaded fails every run that needs it with the same message.
 class PatchCache {
-public:
+  public:
     std::optional<Bytes> operator()(const std::string& name);
 
-private:
+  private:
     struct Loaded {
         Bytes file;
         std::string failure;

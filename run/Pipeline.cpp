@@ -35,7 +35,8 @@ RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan)
     if (plan.warn)
         if (auto warning = imageWarning(run.image.bytes)) plan.warn(*warning);
     if (plan.warn)
-        for (const std::string& warning : settings.flagStringWarnings()) plan.warn(warning);
+        for (const std::string& warning : settings.flagStringWarnings())
+            plan.warn(warning);
 
     RunResult result;
     result.destination = settings.getFullDestination();

@@ -24,9 +24,12 @@ MultiplierOption multiplierOption(const Settings& settings, const char* option) 
 Run::Run(const Settings& settings_, Bytes bytes, PatchSource patches_)
     : settings(settings_), image(std::move(bytes)), mapComplexity(settings.getConfigNum(key::mapComplexity)),
       pools(seeded(random, settings)), world(random),
-      patches(patches_ ? std::move(patches_) : [](const std::string& name) { return std::optional(loadPatchFile(name)); }) {}
+      patches(patches_ ? std::move(patches_)
+                       : [](const std::string& name) { return std::optional(loadPatchFile(name)); }) {}
 
-std::string playthrough(Run& run) { return playthrough(run.world, run.pools, run.image, run.mapComplexity); }
+std::string playthrough(Run& run) {
+    return playthrough(run.world, run.pools, run.image, run.mapComplexity);
+}
 
 void Run::generate() {
     generateWorld(world, pools, image, mapComplexity);

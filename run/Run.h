@@ -1,12 +1,12 @@
 #pragma once
 #include "base/Random.h"
-#include <string>
 #include "engine/Walk.h"
 #include "engine/World.h"
 #include "image/Image.h"
 #include "image/Ips.h"
 #include "image/OptionEdits.h"
 #include "settings/Settings.h"
+#include <string>
 
 namespace tessa {
 

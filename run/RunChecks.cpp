@@ -37,11 +37,14 @@ std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySh
            "work.";
 }
 
-std::string checkCode(const Bytes& image) { return checkCodeOf(sha256(image)); }
+std::string checkCode(const Bytes& image) {
+    return checkCodeOf(sha256(image));
+}
 
 std::string checkCodeOf(const Sha256& digest) {
     std::string hex = toHex(std::span(digest).first(4));
-    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : hex)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return hex.substr(0, 4) + "-" + hex.substr(4, 4);
 }
 
