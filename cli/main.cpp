@@ -1,19 +1,39 @@
 // Command-line front end: a generation run with the program's settings, for scripts, races and
 // seed hunting. It never writes the settings file.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <csignal>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include "cli/BatchRun.h"
 #include "engine/Game.h"
 
+namespace {
+
+constexpr unsigned mostJobs = 256;
+
+// A whole number from 1 to `most` in plain decimal digits; nothing otherwise.
+std::optional<unsigned> wholeNumber(const std::string& text, unsigned most) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > most)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // A file-size limit then fails a write with a message, as a full disk does, instead of killing
+    // the tool between two writes.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     CLI::App app{"Tessaquorbine " + tessa::Settings::getVersion() +
                  ": builds a randomized Metroid image from a seed and a flag string."};
     std::string configFile = "Config.json";
-    std::optional<std::string> rom, seed, flags, out;
-    std::optional<unsigned> count;
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::optional<std::string> rom, seed, flags, out, countText, jobsText;
     bool check = false;
     bool timing = false;
     app.add_option("--config", configFile, "settings file to start from (default: Config.json)");
@@ -21,9 +41,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "seed text, used exactly as given");
     app.add_option("--flags", flags, "flag string of the ten options");
     app.add_option("--out", out, "destination path; may hold <SEED> and <FLAGS>");
-    app.add_option("--count", count, "run this many seeds: S, S+1, ... from a whole-number seed S")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--jobs", jobs, "threads for --count (default: the number of cores)")->check(CLI::PositiveNumber);
+    app.add_option("--count", countText, "run this many seeds: S, S+1, ... from a whole-number seed S");
+    app.add_option("--jobs", jobsText, "threads for --count (default: the number of cores)");
     app.add_flag("--check", check, "generate in memory only and write nothing");
     app.add_flag("--timing", timing,
                  "with --count or --check: each seed's run time in microseconds as a fourth column");
@@ -32,13 +51,30 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
+    std::optional<unsigned> count;
+    unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, mostJobs);
+    if (countText && !(count = wholeNumber(*countText, std::numeric_limits<unsigned>::max()))) {
+        std::cerr << "--count must be a whole number from 1 to " << std::numeric_limits<unsigned>::max()
+                  << ", not \"" << *countText << "\"\n";
+        return 2;
+    }
+    if (jobsText) {
+        const std::optional<unsigned> asked = wholeNumber(*jobsText, mostJobs);
+        if (!asked) {
+            std::cerr << "--jobs must be a whole number from 1 to " << mostJobs << ", not \"" << *jobsText
+                      << "\"\n";
+            return 2;
+        }
+        jobs = *asked;
+    }
 
     auto print = [](const std::string& message) { std::cout << message << '\n' << std::flush; };
     auto warn = [](const std::string& message) { std::cerr << message << '\n' << std::flush; };
     try {
         tessa::Settings settings;
         // A batch report is meant for scripts: keep its standard output to the report alone.
-        settings.loadConfig(configFile, count || check ? tessa::MessageSink(warn) : tessa::MessageSink(print));
+        settings.loadConfig(configFile,
+                            count || check ? tessa::MessageSink(warn) : tessa::MessageSink(print));
         if (rom) settings.setConfig("Original ROM", *rom);
         if (seed) settings.setConfig("Random Seed", *seed);
         if (flags) settings.setFlagString(*flags);

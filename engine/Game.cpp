@@ -1,44 +1,58 @@
 #include "engine/Game.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <openssl/evp.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "engine/RunChecks.h"
+#include "rom/Patches.h"
 
 namespace tessa {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 Bytes readOriginalRom(const Settings& settings) {
-    const std::string path = settings.getConfigText("Original ROM");
-    std::optional<Bytes> data = path.empty() ? std::nullopt : loadBin(path);
-    if (!data || data->empty()) throw GenerationError("Original Metroid ROM could not be read!");
+    const std::string cannotRead = "Original Metroid ROM could not be read! ";
+    const Settings::Json value = settings.getConfig("Original ROM");
+    if (!value.is_string() || value.get_ref<const std::string&>().empty())
+        throw GenerationError(cannotRead +
+                              "No image is chosen: give its path with --rom, or choose it with Browse beside "
+                              "\"Original ROM:\".");
+    const std::string& path = value.get_ref<const std::string&>();
+    std::optional<Bytes> data;
+    try {
+        data = loadBin(path);
+    } catch (const std::system_error& error) {
+        throw GenerationError(cannotRead + path + ": " + error.code().message());
+    }
+    if (!data) throw GenerationError(cannotRead + path + ": " + std::generic_category().message(ENOENT));
+    if (data->empty()) throw GenerationError(cannotRead + path + " is empty.");
     return std::move(*data);
 }
 
-} // namespace
-
-Game::Game(const Settings& settings_, MessageSink print) : Game(settings_, readOriginalRom(settings_), std::move(print)) {}
+Game::Game(const Settings& settings_, MessageSink print)
+    : Game(settings_, readOriginalRom(settings_), std::move(print)) {}
 
 Game::Game(const Settings& settings_, Bytes image, MessageSink print)
     : settings(settings_), romData(std::move(image)), print_(std::move(print)) {
-    if (romData.empty()) throw GenerationError("Original Metroid ROM could not be read!");
+    if (romData.empty()) throw GenerationError("Original Metroid ROM could not be read! The image is empty.");
     headeredRom = hasHeader(romData);
     // Every named place must lie inside the image before anything is edited.
     if (romData.size() < minimumRomSize + (headeredRom ? headerSize : 0))
-        throw GenerationError("Original Metroid ROM is too short: " + std::to_string(romData.size()) + " bytes");
+        throw GenerationError("Original Metroid ROM is too short: " + std::to_string(romData.size()) +
+                              " bytes. It does not look like the game; choose a clean dump of Metroid.");
     prepare();
 }
 
 void Game::prepare() {
-    powerupPool = {Powerup::Bombs,     Powerup::MorphBall,  Powerup::HighJumpBoots, Powerup::LongBeam,
-                   Powerup::IceBeam,   Powerup::WaveBeam,   Powerup::VariaSuit,     Powerup::ScrewAttack,
+    powerupPool = {Powerup::Bombs,      Powerup::MorphBall, Powerup::HighJumpBoots, Powerup::LongBeam,
+                   Powerup::IceBeam,    Powerup::WaveBeam,  Powerup::VariaSuit,     Powerup::ScrewAttack,
                    Powerup::EnergyTank, Powerup::Missiles,  Powerup::Missiles};
     powerupsInLogic.clear();
     powerupsInLogicSet = 0;
@@ -64,7 +78,8 @@ void Game::setScreen(int x, int y, int screen) {
 
 int Game::getScreen(int x, int y) const {
     if (x < 0 || x > 31 || y < 0 || y > 31) return 0xFF;
-    const std::size_t index = static_cast<std::size_t>(getRomAddress("World Map") + (headeredRom ? 16 : 0) + y * 32 + x);
+    const std::size_t index =
+        static_cast<std::size_t>(getRomAddress("World Map") + (headeredRom ? 16 : 0) + y * 32 + x);
     return romData[index];
 }
 
@@ -128,6 +143,7 @@ void Game::generateAndPatch() {
     if (settings.isConfigSet("Randomize Palettes")) randomizePalettes(); // the last draws of the run
     patchTitle();
     if (settings.isConfigSet("Minimalist Status Bar")) patchStatusBar();
+    checkMultipliedValues(*this);
     if (settings.getConfigText("Recovery Multiplier") != "1x") patchRecoveryMultiplier();
     if (settings.getConfigText("Damage Multiplier") != "1x") patchDamageMultiplier();
     if (settings.getConfigText("Starting Health") != "30") patchStartingHealth();
@@ -138,11 +154,28 @@ void Game::generateAndPatch() {
 
 std::string Game::randomize() {
     const std::string destination = settings.getFullDestination();
-    checkDestinationIsNotOriginal(settings.getConfigText("Original ROM"), destination);
+    checkSeedText(settings.getConfigText("Random Seed"));
+    checkMultipliers(settings);
+    checkDestination(settings.getConfigText("Original ROM"), destination);
     generateAndPatch();
     saveBin(destination, romData);
-    if (settings.getConfigText("Spoiler Map") != "None") generateMapSpoiler("Map.svg");
-    appendLogLines("Log.txt", makeLogLine(settings, std::time(nullptr)));
+    // From here on the game is on disk: a failure says so, so that nobody runs the seed again.
+    auto savedBut = [&](const std::string& what, const std::system_error& error) {
+        return std::runtime_error("The game was saved as " + destination + ", but " + what + ": " +
+                                  error.code().message());
+    };
+    if (settings.getConfigText("Spoiler Map") != "None") {
+        try {
+            generateMapSpoiler("Map.svg");
+        } catch (const std::system_error& error) {
+            throw savedBut("its spoiler map could not be written to Map.svg", error);
+        }
+    }
+    try {
+        appendLogLines("Log.txt", makeLogLine(settings, std::time(nullptr)));
+    } catch (const std::system_error& error) {
+        throw savedBut("its line could not be added to Log.txt (left as it was)", error);
+    }
     return destination;
 }
 
@@ -152,14 +185,41 @@ std::string makeLogLine(const Settings& settings, std::time_t now) {
 }
 
 void appendLogLines(const std::filesystem::path& file, const std::string& lines) {
-    std::ofstream log(file, std::ios::app | std::ios::binary);
-    log << lines;
-    log.flush();
-    if (!log) throw std::system_error(errno ? errno : EIO, std::generic_category(), file.string());
+    // All or nothing: whatever part of the lines reached the file is cut off again on a failure,
+    // so that a full disk never leaves half a line for the next run's line to join.
+    std::error_code ignored;
+    const bool existed = fs::exists(file, ignored);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
+    // Another run appending at the same moment must not have its line cut off with ours.
+    ::flock(fd, LOCK_EX);
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        const int statError = errno;
+        ::close(fd);
+        throw std::system_error(statError, std::generic_category(), file.string());
+    }
+    int error = 0;
+    for (std::size_t done = 0; !error && done < lines.size();) {
+        const ssize_t n = ::write(fd, lines.data() + done, lines.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
+    }
+    const auto cutBack = [&] { fs::resize_file(file, static_cast<std::uintmax_t>(before.st_size), ignored); };
+    if (error) cutBack();
+    if (::close(fd) != 0 && !error) {
+        error = errno; // some file systems report a failed write only here
+        cutBack();
+    }
+    if (error && !existed) fs::remove(file, ignored);
+    if (error) throw std::system_error(error, std::generic_category(), file.string());
 }
 
 std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn) {
     Game game(settings, print);
+    game.warn = warn;
     if (auto warning = imageWarning(game.romData); warning && warn) warn(*warning);
     std::string destination = game.randomize();
     if (print) {

@@ -19,7 +19,7 @@ namespace tessa {
 
 // One generation run: the image being edited, the powerup pools, the random source and the world.
 class Game {
-public:
+  public:
     // Reads the image named by "Original ROM" (relative paths against the working directory).
     explicit Game(const Settings& settings, MessageSink print = {});
     // The same with an image already in memory.
@@ -86,6 +86,8 @@ public:
     // Where applyPatch finds a patch file by name; unset, it reads "data/patches/<name>" from the
     // working folder. Batch runs and benchmarks hand in files read once.
     std::function<std::optional<Bytes>(const std::string&)> patchLoader;
+    // Warnings about the input that do not stop the run (a patch file that lengthens the image).
+    MessageSink warn;
 
     // Occupancy counts per grid cell, kept in step with the rooms' rectangles and the spots.
     std::array<std::uint16_t, 1024> roomCover{};
@@ -96,13 +98,18 @@ public:
     void coverRect(int x, int y, int w, int h, int delta);
     void updateOccupied(int cell);
 
-private:
+  private:
     void prepare();
     MessageSink print_;
 };
 
+// The image named by "Original ROM", read whole; a GenerationError names the path and the reason
+// when it cannot be, or says how to choose one when none is.
+Bytes readOriginalRom(const Settings& settings);
+
 // One line of "Log.txt" for a successful run, line end included, and its appending.
 std::string makeLogLine(const Settings& settings, std::time_t now);
+// All or nothing: on a failure the file is cut back to its old length before the error is thrown.
 void appendLogLines(const std::filesystem::path& file, const std::string& lines);
 
 // The entry the window and the command-line tool call: one whole run, reporting success through

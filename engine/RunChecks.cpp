@@ -11,9 +11,39 @@ namespace tessa {
 
 namespace fs = std::filesystem;
 
-void checkDestinationIsNotOriginal(const std::string& original, const std::string& destination) {
-    if (original.empty() || destination.empty()) return;
+void checkSeedText(const std::string& seed) {
+    for (std::size_t i = 0; i < seed.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(seed[i]);
+        const auto following = i + 1 < seed.size() ? static_cast<unsigned char>(seed[i + 1]) : 0u;
+        unsigned control = 0;
+        if (byte < 0x20 || byte == 0x7F)
+            control = byte;
+        else if (byte == 0xC2 && following >= 0x80 && following <= 0x9F) // U+0080 to U+009F in UTF-8
+            control = following;
+        else
+            continue;
+        char code[8];
+        std::snprintf(code, sizeof code, "U+%04X", control);
+        throw GenerationError(std::string("The seed cannot contain the control character ") + code);
+    }
+}
+
+void checkMultipliers(const Settings& settings) {
+    for (const char* option : {"Recovery Multiplier", "Damage Multiplier"})
+        if (settings.getConfigText(option) != "1x") (void)settings.getConfigMultiplier(option);
+}
+
+void checkDestination(const std::string& original, const std::string& destination) {
+    if (destination.empty())
+        throw GenerationError(
+            "No destination is set: choose a file name to save the game as (--out, or Browse "
+            "beside \"Save as:\")");
+    const fs::path path(destination);
     std::error_code ec;
+    if (!path.has_filename() || path.filename() == "." || path.filename() == ".." ||
+        fs::is_directory(path, ec))
+        throw GenerationError("Destination " + destination + " is a folder; choose a file name");
+    if (original.empty()) return;
     bool same = fs::equivalent(original, destination, ec);
     if (ec) same = fs::weakly_canonical(original, ec) == fs::weakly_canonical(destination, ec);
     if (same) throw GenerationError("Destination is the original ROM; choose another name");
@@ -43,13 +73,15 @@ std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySh
     static constexpr const char* cleanDump = "fdbfc7871962f72a1ef57e5a7e456164fb93430b";
     const std::string digest = (bodySha1Hex ? bodySha1Hex : sha1OfBodyHex)(image);
     if (digest == cleanDump) return std::nullopt;
-    return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game may not "
+    return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game may "
+           "not "
            "work.";
 }
 
 std::string checkCode(const Bytes& image) {
     std::string hex = digestHex(EVP_sha256(), image.data(), image.size()).substr(0, 8);
-    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : hex)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return hex.substr(0, 4) + "-" + hex.substr(4, 4);
 }
 
@@ -60,8 +92,8 @@ std::string logTimestamp(std::time_t now) {
     localtime_r(&now, &tm);
     int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%s %02d %04d %02d:%02d:%02d %s", months[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900,
-                  hour12, tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
+    std::snprintf(buf, sizeof buf, "%s %02d %04d %02d:%02d:%02d %s", months[tm.tm_mon], tm.tm_mday,
+                  tm.tm_year + 1900, hour12, tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
     return buf;
 }
 

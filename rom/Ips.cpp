@@ -50,6 +50,7 @@ void Game::applyPatch(const std::string& name) {
             romData[static_cast<std::size_t>(i)] = byteAt(static_cast<std::size_t>(i - offset));
     };
 
+    const std::size_t sizeBefore = romData.size();
     std::size_t pos = ipsHeader.size();
     while (pos < end) {
         need(pos, 5);
@@ -69,6 +70,10 @@ void Game::applyPatch(const std::string& name) {
             pos += size;
         }
     }
+    // Allowed, and saved at the new length, but an emulator may not take the image any more.
+    if (romData.size() > sizeBefore && warn)
+        warn("Warning: patch " + name + " makes the image longer: " + std::to_string(romData.size()) +
+             " bytes instead of " + std::to_string(sizeBefore));
 }
 
 } // namespace tessa

@@ -43,16 +43,24 @@ std::string hexText(long long value, int digits) {
     return "0x" + text;
 }
 
-double multiplyBcd(Game& game, std::string_view address, double multi, std::string_view option, int bytes) {
+// The game keeps these values as decimal digits; anything else means the image is another file.
+void checkDecimal(Game& game, std::string_view address, std::string_view option, int bytes) {
     AddressMarker marker = game.openAddress(address);
-    long long stored = bytes == 1 ? marker.read() : marker.readWord();
+    const long long stored = bytes == 1 ? marker.read() : marker.readWord();
     for (long long digits = stored; digits != 0; digits >>= 4) {
         if ((digits & 0xF) > 9)
-            throw GenerationError(std::string(option) + " " +
-                                  game.settings.getConfigText(std::string(option)) +
-                                  " can't be applied: the " + std::string(address) + " value " +
-                                  hexText(stored, bytes * 2) + " is no decimal number");
+            throw GenerationError("The original ROM does not look like Metroid: " + std::string(option) +
+                                  " " + game.settings.getConfigText(std::string(option)) +
+                                  " can't be applied, as the " + std::string(address) + " value " +
+                                  hexText(stored, bytes * 2) +
+                                  " is no decimal number. Choose a clean dump of the game.");
     }
+}
+
+double multiplyBcd(Game& game, std::string_view address, double multi, std::string_view option, int bytes) {
+    checkDecimal(game, address, option, bytes);
+    AddressMarker marker = game.openAddress(address);
+    long long stored = bytes == 1 ? marker.read() : marker.readWord();
     double product = static_cast<double>(bcdToInt(stored)) * multi;
     // Packed, a whole part of 100 (10,000 for a word) or more no longer fits; checked before packing
     // since a product of any size may come from a multiplier typed by hand.
@@ -70,6 +78,21 @@ double multiplyBcd(Game& game, std::string_view address, double multi, std::stri
 }
 
 } // namespace
+
+void checkMultipliedValues(Game& game) {
+    static constexpr struct {
+        std::string_view option, address;
+        int bytes;
+    } reads[] = {
+        {"Recovery Multiplier", "Large Energy Pickup", 1}, {"Damage Multiplier", "Brinstar Damage", 2},
+        {"Damage Multiplier", "Norfair Damage", 2},        {"Damage Multiplier", "Kraid Damage", 2},
+        {"Damage Multiplier", "Ridley Damage", 2},         {"Damage Multiplier", "Tourian Damage", 2},
+        {"Damage Multiplier", "Lava Damage", 1},
+    };
+    for (const auto& read : reads)
+        if (game.settings.getConfigText(std::string(read.option)) != "1x")
+            checkDecimal(game, read.address, read.option, read.bytes);
+}
 
 double multiplyBcdByte(Game& game, std::string_view address, double multi, std::string_view option) {
     return multiplyBcd(game, address, multi, option, 1);

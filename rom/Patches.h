@@ -12,4 +12,9 @@ class Game;
 double multiplyBcdByte(Game& game, std::string_view address, double multi, std::string_view option);
 double multiplyBcdWord(Game& game, std::string_view address, double multi, std::string_view option);
 
+// Every value that the multipliers to be applied will read must be a decimal number, as in the
+// game, before either is applied: on an image of random bytes the failure then says that the
+// image is another file rather than that a product does not fit.
+void checkMultipliedValues(Game& game);
+
 } // namespace tessa

@@ -35,15 +35,15 @@ TEST_F(WalkFixture, DrawsInTheDocumentedOrder) {
 
     game->buildLogic(start);
 
-    int counter = probe.randomInt(1, 3);      // mapCom 0 plus 1 to 3
-    counter -= 5;                             // the start room counts down but holds the start
-    counter -= 6;                             // the far tunnel: eligible
+    int counter = probe.randomInt(1, 3); // mapCom 0 plus 1 to 3
+    counter -= 5;                        // the start room counts down but holds the start
+    counter -= 6;                        // the far tunnel: eligible
     std::optional<int> screen;
     if (probe.randomUnit() > 0.1) screen = 6 - 2; // dead end on its right only
-    EXPECT_FALSE(probe.randomUnit() < 0.0);   // popPowerup's draw, made while the main pool has names
+    probe.randomUnit();                           // popPowerup's draw, made while the main pool has names
     const int firstX = screen ? 6 + *screen : 6 + probe.randomInt(1, 4);
     counter += probe.randomInt(1, 4);
-    counter += probe.randomInt(1, 3) * 0;     // drawn even at complexity 0
+    counter += probe.randomInt(1, 3) * 0; // drawn even at complexity 0
 
     ASSERT_EQ(far.spots.size(), counter < 6 ? 2u : 1u);
     EXPECT_EQ(far.spots[0]->x, firstX);
@@ -98,7 +98,8 @@ TEST_F(WalkFixture, ChozoRoomsNeedMissilesInLogicAndAFreeLeftCell) {
     EXPECT_TRUE(chozo->walked) << "walked later like any room";
 
     build("Kraid"); // no Chozo statue in Kraid
-    for (const auto& room : game->rooms) EXPECT_NE(room->special, Special::Chozo);
+    for (const auto& room : game->rooms)
+        EXPECT_NE(room->special, Special::Chozo);
 }
 
 TEST_F(WalkFixture, FillerOnlyOnceTheMainPoolIsEmptyAtComplexityZero) {
@@ -109,7 +110,8 @@ TEST_F(WalkFixture, FillerOnlyOnceTheMainPoolIsEmptyAtComplexityZero) {
     Random probe = game->random;
     EXPECT_EQ(game->popPowerup(), last) << "taken from the filler pool's end";
     EXPECT_EQ(game->random.next(), probe.next()) << "no draw once the main pool is empty";
-    EXPECT_EQ(game->powerupsInLogic, std::vector<Powerup>{Powerup::Bombs}) << "filler never counts as in logic";
+    EXPECT_EQ(game->powerupsInLogic, std::vector<Powerup>{Powerup::Bombs})
+        << "filler never counts as in logic";
     game->extraPowerupPool.clear();
     EXPECT_EQ(game->popPowerup(), std::nullopt);
 }
@@ -120,7 +122,8 @@ TEST_F(WalkFixture, VerticalRoomsNeverCountDownAndEveryRoomIsWalkedOnce) {
     Shaft& a = Shaft::make(ridley, 5, 0, 10);
     StartingSpot& start = StartingSpot::make(a);
     std::vector<Tunnel*> tunnels;
-    for (int row = 1; row < 9; ++row) tunnels.push_back(a.addTunnel(row % 2 ? 3 : -3, row));
+    for (int row = 1; row < 9; ++row)
+        tunnels.push_back(a.addTunnel(row % 2 ? 3 : -3, row));
     Shaft& b = Shaft::make(ridley, 9, 0, 10);
     b.linkRoom(*tunnels[0]);
     b.linkRoom(*tunnels[0]); // a double link must not walk a room twice more than a list would
