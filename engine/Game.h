@@ -49,6 +49,8 @@ class Game {
     // The spoiler map as SVG text, and its file.
     std::string generateMapSpoilerText() const;
     void generateMapSpoiler(const std::filesystem::path& file = "Map.svg");
+    // Puts the pictures a map at `file` refers to beside it when they are missing there.
+    void provideMapPictures(const std::filesystem::path& file) const;
 
     AddressMarker openAddress(std::string_view name, long long offset = 0);
     void setScreen(int x, int y, int screen);
@@ -83,8 +85,8 @@ class Game {
     std::vector<std::unique_ptr<Room>> rooms;
     std::vector<std::unique_ptr<Spot>> spots;
 
-    // Where applyPatch finds a patch file by name; unset, it reads "data/patches/<name>" from the
-    // working folder. Batch runs and benchmarks hand in files read once.
+    // Where applyPatch finds a patch file by name; unset, it reads it with loadPatchFile. Batch runs
+    // and benchmarks hand in files read once.
     std::function<std::optional<Bytes>(const std::string&)> patchLoader;
     // Warnings about the input that do not stop the run (a patch file that lengthens the image).
     MessageSink warn;
@@ -106,6 +108,11 @@ class Game {
 // The image named by "Original ROM", read whole; a GenerationError names the path and the reason
 // when it cannot be, or says how to choose one when none is.
 Bytes readOriginalRom(const Settings& settings);
+
+// Reads the patch file "patches/<name>" from the data folders (the working folder's first, then the
+// program's own). Throws GenerationError naming every place tried, why the file is unusable and the
+// option that needs it.
+Bytes loadPatchFile(const std::string& name);
 
 // One line of "Log.txt" for a successful run, line end included, and its appending.
 std::string makeLogLine(const Settings& settings, std::time_t now);

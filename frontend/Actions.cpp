@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QProcess>
+#include <QStandardPaths>
 #include <cxxabi.h>
 #include <iostream>
 #include <memory>
@@ -16,6 +17,9 @@ namespace {
 QString qstr(const std::string& text) {
     return QString::fromStdString(text);
 }
+
+// Looked for on the PATH, in this order, when the "Emulator" setting is empty.
+constexpr const char* knownEmulators[] = {"fceux", "nestopia", "mednafen", "mesen"};
 
 std::string typeName(const std::exception& error) {
     int status = 0;
@@ -147,8 +151,29 @@ void MainWindow::tryEmulator() {
 
 void MainWindow::runEmulator() {
     const Settings::Json emulator = settings_.getConfig("Emulator");
-    const std::string program = emulator.is_null() ? std::string() : settings_.getConfigText("Emulator");
-    if (program.empty()) throw GenerationError("Emulator path not found!");
+    std::string program = emulator.is_null() ? std::string() : settings_.getConfigText("Emulator");
+    if (program.empty()) {
+        // Nothing chosen: the first known emulator on the PATH will do. The setting stays empty, so
+        // an emulator installed later is found too.
+        for (const char* name : knownEmulators) {
+            const QString found = QStandardPaths::findExecutable(name);
+            if (found.isEmpty()) continue;
+            program = found.toStdString();
+            print("No emulator is set; starting " + std::string(name) + " (" + program +
+                  "). Choose another on the Emulator page.");
+            break;
+        }
+    }
+    if (program.empty()) {
+        const std::size_t count = std::size(knownEmulators);
+        std::string names;
+        for (std::size_t i = 0; i < count; ++i)
+            names += (i == 0 ? "" : i + 1 == count ? " or " : ", ") + std::string(knownEmulators[i]);
+        throw GenerationError(
+            "Emulator path not found! No emulator is set and none of " + names +
+            " is on the PATH. Install one of them, or choose your emulator's program with Browse "
+            "on the Emulator page.");
+    }
     // No shell: the destination is one argument whatever it holds. The emulator is never waited for.
     QProcess process;
     process.setProgram(qstr(program));

@@ -16,6 +16,7 @@
 #include <QTextOption>
 #include <iostream>
 
+#include "base/DataFiles.h"
 #include "engine/Game.h"
 #include "frontend/Console.h"
 #include "frontend/Placement.h"
@@ -59,8 +60,9 @@ MainWindow::MainWindow(Settings& settings, ConsoleRedirect* redirect, Randomizer
 
     setWindowTitle(qstr("Tessaquorbine " + Settings::getVersion()));
     // Missing or unreadable: the window simply goes without an icon.
-    if (QFileInfo("data/icon.ico").isFile()) {
-        QIcon icon("data/icon.ico");
+    if (auto iconFile = findDataFile("icon.ico").found;
+        iconFile && QFileInfo(qstr(iconFile->string())).isFile()) {
+        QIcon icon(qstr(iconFile->string()));
         if (!icon.isNull()) setWindowIcon(icon);
     }
 

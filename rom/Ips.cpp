@@ -2,7 +2,9 @@
 // image has one.
 #include <algorithm>
 #include <string_view>
+#include <system_error>
 
+#include "base/DataFiles.h"
 #include "engine/Game.h"
 
 namespace tessa {
@@ -23,11 +25,51 @@ unsigned readBigEndian(const Bytes& file, std::size_t pos, int width) {
     return value;
 }
 
+// The option that asks for each shipped patch file, so that a message can offer turning it off.
+struct PatchOption {
+    std::string_view file;
+    std::string_view option;
+};
+constexpr PatchOption patchOptions[] = {
+    {"Minimalist Status Bar.ips", "Minimalist Status Bar"},
+    {"Minimalist Status CHR.ips", "Minimalist Status Bar"},
+    {"No Powerup Delay.ips", "No Powerup Delay"},
+    {"Ice Overrides Wave.ips", "Ice Overrides Wave"},
+    {"Game Boy Style Reset.ips", "Game Boy Style Reset"},
+};
+
 } // namespace
 
+Bytes loadPatchFile(const std::string& name) {
+    std::string_view option;
+    for (const PatchOption& row : patchOptions)
+        if (row.file == name) option = row.option;
+    const std::string needs =
+        option.empty() ? "" : ", which the option \"" + std::string(option) + "\" needs";
+    const std::string wayOut = option.empty() ? "." : ", or turn \"" + std::string(option) + "\" off.";
+    auto fail = [&](const std::string& why, const std::string& what) -> Bytes {
+        throw GenerationError("Couldn't load patch file " + name + needs + ": " + why + ". " + what + wayOut);
+    };
+
+    const DataFileSearch search = findDataFile(std::filesystem::path("patches") / name);
+    if (!search.found)
+        return fail("not found (looked at " + listTried(search.tried) + ")",
+                    search.tried.size() == 1 ? "Put the file there" : "Put the file in one of these places");
+    const std::string shown = quoted(*search.found);
+    std::optional<Bytes> file;
+    try {
+        file = loadBin(*search.found);
+    } catch (const std::system_error& error) {
+        return fail(shown + " cannot be read (" + error.code().message() + ")",
+                    "Make it a readable file or remove it");
+    }
+    if (!file || file->empty())
+        return fail(shown + " is empty", "Replace it with a valid IPS file or remove it");
+    return std::move(*file);
+}
+
 void Game::applyPatch(const std::string& name) {
-    std::optional<Bytes> loaded =
-        patchLoader ? patchLoader(name) : loadBin(std::filesystem::path("data/patches") / name);
+    std::optional<Bytes> loaded = patchLoader ? patchLoader(name) : loadPatchFile(name);
     if (!loaded || loaded->empty()) throw GenerationError("Couldn't load patch file " + name + ".");
     const Bytes& file = *loaded;
     if (!holdsAt(file, 0, ipsHeader))

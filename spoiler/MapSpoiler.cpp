@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/DataFiles.h"
 #include "engine/Game.h"
 #include "spoiler/Exeml.h"
 
@@ -137,6 +138,14 @@ std::string Game::generateMapSpoilerText() const {
 void Game::generateMapSpoiler(const std::filesystem::path& file) {
     saveText(file, generateMapSpoilerText());
     print("Generated Spoiler Map in " + file.string());
+    provideMapPictures(file);
+}
+
+void Game::provideMapPictures(const std::filesystem::path& file) const {
+    // The map names its pictures by paths relative to its own folder; a map written where no
+    // pictures are gets copies of the program's own. The map itself is already written.
+    if (auto failure = provideDataBeside(file.parent_path(), "spoilermap"))
+        print("The spoiler map's pictures are missing beside it: " + *failure);
 }
 
 } // namespace tessa

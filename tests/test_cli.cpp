@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "base/DataFiles.h"
 #include "engine/RunChecks.h"
 #include "support/SyntheticRom.h"
 
@@ -272,4 +273,31 @@ TEST_F(CliFixture, ALogLineThatCannotBeWrittenLeavesTheLogAsItWas) {
     EXPECT_NE(tessa::testing::readText("err.txt").find(
                   "on could not be added to Log.txt (left as it was): File too large"),
               std::string::npos);
+}
+
+// Started from a folder that has no data/ of its own, as a user does from where they keep games:
+// the tool reads its own patch files, and the map gets the pictures it names.
+TEST(CliAwayFromItsData, RunsWithEveryOptionFromAnyFolder) {
+    tessa::testing::TempWorkDir dir(false);
+    saveBin("rom.nes", tessa::testing::makeSyntheticRom(true));
+    Result r = runCli("--rom rom.nes --seed 7 --flags CGIWI --out o.nes");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists("o.nes"));
+    EXPECT_FALSE(fs::exists("data/patches")) << "nothing is copied for the tool's own reading";
+    const std::string map = tessa::testing::readText("Map.svg");
+    std::smatch picture;
+    ASSERT_TRUE(std::regex_search(map, picture, std::regex("href=\"(data/spoilermap/[^\"]+\\.png)\"")));
+    EXPECT_TRUE(fs::is_regular_file(picture[1].str())) << picture[1];
+
+    // A file of the user's own takes precedence; a broken one is named, with the option to turn off.
+    fs::create_directories("data/patches");
+    saveBin("data/patches/Game Boy Style Reset.ips", Bytes{});
+    Result broken = runCli("--rom rom.nes --seed 7 --flags CGIWI --out p.nes");
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(
+        broken.err.find(quoted(fs::current_path() / "data/patches/Game Boy Style Reset.ips") + " is empty"),
+        std::string::npos)
+        << broken.err;
+    EXPECT_NE(broken.err.find("turn \"Game Boy Style Reset\" off"), std::string::npos) << broken.err;
+    EXPECT_FALSE(fs::exists("p.nes"));
 }

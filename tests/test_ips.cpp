@@ -136,7 +136,11 @@ TEST_F(Ips, BadFilesAreRefused) {
         std::optional<Bytes> file; // absent: no file at all
         std::string message;
     };
-    const std::string notFound = "Couldn't load patch file Test.ips.";
+    const std::string file = (std::filesystem::current_path() / "data/patches/Test.ips").string();
+    const std::string notFound =
+        "Couldn't load patch file Test.ips: not found (looked at \"" + file + "\"). Put the file there.";
+    const std::string empty = "Couldn't load patch file Test.ips: \"" + file +
+                              "\" is empty. Replace it with a valid IPS file or remove it.";
     const std::string badHeader = "Patch Test.ips doesn't seem to have a valid IPS header";
     const std::string badEnd = "Patch Test.ips doesn't seem to have a valid IPS end-of-file";
     const std::string pastEnd = "Patch Test.ips has a record that runs past its end";
@@ -144,7 +148,7 @@ TEST_F(Ips, BadFilesAreRefused) {
     truncationLength.insert(truncationLength.end(), {0x02, 0x00, 0x00});
     const Case cases[] = {
         {"missing", std::nullopt, notFound},
-        {"empty", Bytes{}, notFound},
+        {"empty", Bytes{}, empty},
         {"header only", text("PATCH"), badEnd},
         {"wrong header", text("PATCXEOF"), badHeader},
         {"short header", text("PAT"), badHeader},

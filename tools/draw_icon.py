@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the window icon, data/icon.ico: a small map of rooms around a glowing orb.
+"""Draws the program's icon: a small map of rooms around a glowing orb.
 
-Only the standard library: each size is drawn with 4x4 supersampling, stored as a PNG, and the
-PNGs are packed into one ICO file. Run from anywhere; it writes next to the repository root.
+Writes the window icon, data/icon.ico, and the desktop icons for the hicolor theme,
+packaging/icons/<size>/tessaquorbine.png. Only the standard library: each size is drawn with 4x4
+supersampling, stored as a PNG, and the small PNGs are packed into one ICO file. Run from anywhere;
+it writes next to the repository root.
 """
 import math
 import struct
@@ -10,6 +12,7 @@ import zlib
 from pathlib import Path
 
 SIZES = (16, 32, 48, 64)
+DESKTOP_SIZES = (16, 32, 48, 64, 128, 256)
 SAMPLES = 4
 
 NAVY = (16, 24, 48)
@@ -95,9 +98,16 @@ def ico(images):
 
 
 def main():
-    target = Path(__file__).resolve().parent.parent / "data" / "icon.ico"
-    target.write_bytes(ico([(size, draw(size)) for size in SIZES]))
+    root = Path(__file__).resolve().parent.parent
+    images = {size: draw(size) for size in DESKTOP_SIZES}
+    target = root / "data" / "icon.ico"
+    target.write_bytes(ico([(size, images[size]) for size in SIZES]))
     print(f"wrote {target}")
+    for size in DESKTOP_SIZES:
+        target = root / "packaging" / "icons" / str(size) / "tessaquorbine.png"
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_bytes(images[size])
+        print(f"wrote {target}")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only when some are missing.
 set -euo pipefail
+# dpkg-dev and file: the package's dependencies worked out from the binaries; desktop-file-utils
+# and appstream: the checks of the desktop entry and the metainfo (tools/check-package.sh).
 packages=(cmake g++ make pkg-config qt6-base-dev nlohmann-json3-dev libssl-dev libcli11-dev
-          libgtest-dev libgmock-dev libbenchmark-dev cc65 xvfb xauth)
+          libgtest-dev libgmock-dev libbenchmark-dev cc65 xvfb xauth
+          dpkg-dev file desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

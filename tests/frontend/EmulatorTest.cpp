@@ -9,26 +9,60 @@ namespace {
 
 class EmulatorTest : public WindowTest {
   protected:
-    // A stand-in emulator that records how many arguments it got, and the first.
-    std::filesystem::path makeRecorder() {
-        const auto script = dir.path() / "emu lator.sh";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$#\" \"$1\" > \"" << record.string()
-                              << ".part\"\n"
-                              << "mv \"" << record.string() << ".part\" \"" << record.string() << "\"\n";
+    void SetUp() override {
+        // Only the test's own folder of programs is searched, whatever the machine has installed.
+        savedPath = qgetenv("PATH");
+        std::filesystem::create_directories(bin);
+        qputenv("PATH", QByteArray::fromStdString(bin.string()));
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        qputenv("PATH", savedPath);
+    }
+
+    // A stand-in emulator that records its name, how many arguments it got, and the first.
+    std::filesystem::path makeRecorder(const std::filesystem::path& script) {
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n%s\\n%s\\n' \"${0##*/}\" \"$#\" \"$1\" > \""
+                              << record.string() << ".part\"\n"
+                              << "/bin/mv \"" << record.string() << ".part\" \"" << record.string() << "\"\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         return script;
     }
+    std::filesystem::path makeRecorder() { return makeRecorder(dir.path() / "emu lator.sh"); }
+
     std::filesystem::path record = dir.path() / "args.txt";
+    std::filesystem::path bin = dir.path() / "bin";
+    QByteArray savedPath;
 };
 
-TEST_F(EmulatorTest, PlayWithoutEmulatorShowsRedMessageAfterTheDelay) {
+TEST_F(EmulatorTest, PlayWithoutEmulatorAnywhereSaysHowToSetOne) {
     settings.setConfig("Emulator", "");
     open();
     click("Play Button");
     EXPECT_EQ(consoleLines().size(), 1u) << "Play waits 100 ms before it starts anything";
     ASSERT_TRUE(QTest::qWaitFor([&] { return consoleLines().size() > 1; }, 1000));
-    EXPECT_EQ(lastLine().text, "> Emulator path not found!");
+    EXPECT_EQ(
+        lastLine().text,
+        "> Emulator path not found! No emulator is set and none of fceux, nestopia, mednafen or mesen is on "
+        "the PATH. Install one of them, or choose your emulator's program with Browse on the Emulator page.");
     EXPECT_EQ(lastLine().color, "#F05047");
+}
+
+TEST_F(EmulatorTest, PlayWithoutEmulatorStartsTheFirstKnownOneOnThePath) {
+    settings.setConfig("Emulator", "");
+    settings.setConfig("Destination", "my games/<SEED>.nes");
+    settings.setConfig("Random Seed", "5");
+    makeRecorder(bin / "mednafen");
+    makeRecorder(bin / "nestopia");
+    std::ofstream(bin / "fceux") << "not a program"; // not executable: passed over
+    open();
+    click("Play Button");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
+    EXPECT_EQ(readText(record), "nestopia\n1\nmy games/5.nes\n");
+    const std::string said = "> No emulator is set; starting nestopia (" + (bin / "nestopia").string() +
+                             "). Choose another on the Emulator page.";
+    EXPECT_EQ(consoleLines().back().text, said);
+    EXPECT_EQ(settings.getConfigText("Emulator"), "") << "the setting stays for the user to choose";
 }
 
 TEST_F(EmulatorTest, UnstartableEmulatorShowsTheSystemsMessage) {
@@ -50,7 +84,7 @@ TEST_F(EmulatorTest, RandomizeAndPlayStartsEmulatorEvenAfterAFailedRun) {
     click("Randomize and Play Button");
     EXPECT_EQ(lastLine().color, "#F05047");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
-    EXPECT_EQ(readText(record), "1\n" + settings.getFullDestination() + "\n");
+    EXPECT_EQ(readText(record), "emu lator.sh\n1\n" + settings.getFullDestination() + "\n");
     EXPECT_EQ(settings.getFullDestination(), "my games/a seed and CGIWI.nes");
 }
 

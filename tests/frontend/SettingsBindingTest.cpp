@@ -1,5 +1,6 @@
 // The window's controls, the settings and the flags entry kept in step.
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <charconv>
 #include <set>
@@ -194,8 +195,11 @@ TEST_F(BindingTest, BrowseFillsTheEntryUnlessCancelled) {
             filters = dialog->nameFilters();
             suffix = dialog->defaultSuffix();
             if (accept) {
-                // Typed into the file name field, which has the focus, as a user would.
-                QTest::keyClicks(QApplication::focusWidget(), "picked.nes");
+                // Typed into the file name field, as a user would. On a busy machine the dialog
+                // may not have the focus yet when this runs, so find the field by its name.
+                auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(field, nullptr);
+                QTest::keyClicks(field, "picked.nes");
                 static_cast<QDialog*>(dialog)->accept();
             }
             if (dialog->isVisible()) {
