@@ -43,7 +43,7 @@ class PatchCache {
         return it->second.file;
     }
 
-private:
+  private:
     struct Loaded {
         Bytes file;
         std::string failure;

@@ -222,30 +222,36 @@ TEST_F(Patches, PalettePoolsPerArea) {
 }
 
 TEST_F(Patches, EachAreaGetsOnePaletteOfItsOwn) {
-    const char* order[] = {"Brinstar", "Tourian", "Kraid", "Norfair", "Ridley"};
+    // What seed "palettes" draws, area by area in creation order.
+    const std::pair<const char*, const char*> drawn[] = {{"Brinstar", "Two Tone"},
+                                                         {"Tourian", "Pink and Purple"},
+                                                         {"Kraid", "Grayscale"},
+                                                         {"Norfair", "Green Glow in the Dark"},
+                                                         {"Ridley", "Undersea"}};
     settings.setConfig("Random Seed", "palettes");
     auto game = makeGame();
-    for (const char* name : order)
-        Area::make(*game, name);
+    for (auto [area, palette] : drawn)
+        Area::make(*game, area);
     const Bytes before = game->romData;
     Random byHand = game->random;
 
     game->randomizePalettes();
 
-    // The same five shuffles made by hand over each area's rows in table order.
     Bytes expected = before;
-    for (const char* name : order) {
-        std::vector<Palette> pool;
-        for (const PaletteDef& def : paletteDefs)
-            if (std::ranges::find(def.areas, std::string_view(name)) != def.areas.end())
-                pool.push_back(def.data);
-        byHand.shuffle(pool);
-        std::string area(name);
-        std::ranges::copy(pool.front(), expected.begin() + static_cast<long>(at(area + " Palette 1")));
-        if (area == "Brinstar" || area == "Norfair")
-            std::ranges::copy(pool.front(), expected.begin() + static_cast<long>(at(area + " Palette 2")));
+    for (auto [area, palette] : drawn) {
+        const auto def = std::ranges::find(paletteDefs, std::string_view(palette), &PaletteDef::name);
+        ASSERT_NE(def, paletteDefs.end()) << palette;
+        const std::string name(area);
+        std::ranges::copy(def->data, expected.begin() + static_cast<long>(at(name + " Palette 1")));
+        if (name == "Brinstar" || name == "Norfair")
+            std::ranges::copy(def->data, expected.begin() + static_cast<long>(at(name + " Palette 2")));
     }
     EXPECT_TRUE(game->romData == expected) << "palettes written elsewhere or not as drawn";
+    // One shuffle of each area's pool (14, 16, 16, 15 and 15 rows) and no other draw.
+    for (std::size_t rows : {14, 16, 16, 15, 15}) {
+        std::vector<int> pool(rows);
+        byHand.shuffle(pool);
+    }
     EXPECT_EQ(game->random.next(), byHand.next()) << "a draw too many or too few";
 }
 
