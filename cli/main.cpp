@@ -9,8 +9,33 @@
 
 #include "cli/BatchRun.h"
 #include "engine/Game.h"
+#include "engine/RunChecks.h"
+#include "engine/SeedFinder.h"
+#include "engine/Solver.h"
 
 namespace {
+
+// The first `count` seeds at or after `first` that work, one per line as each is found.
+int findSeeds(const tessa::Settings& settings, const std::string& first, unsigned count) {
+    tessa::SeedFinder finder(settings);
+    std::string seed = first;
+    for (unsigned found = 0; found < count; ++found) {
+        const tessa::SeedSearch search = finder.nextWorking(seed);
+        if (!search.seed) {
+            const tessa::SeedFailure& failure = *search.lastFailure;
+            if (failure.badSeed)
+                std::cerr << "None of the " << search.tries << " seeds from " << seed
+                          << " on works with flags " << settings.getFlagString()
+                          << "; the last one failed with: " << failure.message << '\n';
+            else
+                std::cerr << failure.message << '\n';
+            return 1;
+        }
+        std::cout << *search.seed << '\n' << std::flush;
+        seed = tessa::nextWholeNumber(*search.seed);
+    }
+    return 0;
+}
 
 constexpr unsigned mostJobs = 256;
 
@@ -35,15 +60,25 @@ int main(int argc, char** argv) {
     std::string configFile = "Config.json";
     std::optional<std::string> rom, seed, flags, out, countText, jobsText;
     bool check = false;
+    bool find = false;
     bool timing = false;
+    bool showPlaythrough = false;
     app.add_option("--config", configFile, "settings file to start from (default: Config.json)");
     app.add_option("--rom", rom, "the original game image");
     app.add_option("--seed", seed, "seed text, used exactly as given");
     app.add_option("--flags", flags, "flag string of the ten options");
     app.add_option("--out", out, "destination path; may hold <SEED> and <FLAGS>");
-    app.add_option("--count", countText, "run this many seeds: S, S+1, ... from a whole-number seed S");
+    app.add_option(
+        "--count", countText,
+        "run this many seeds: S, S+1, ... from a whole-number seed S (with --find: find this many)");
     app.add_option("--jobs", jobsText, "threads for --count (default: the number of cores)");
     app.add_flag("--check", check, "generate in memory only and write nothing");
+    app.add_flag("--playthrough", showPlaythrough,
+                 "print the order in which a player can reach every powerup, in spheres; writes nothing");
+    app.add_flag("--find", find,
+                 "print the first seed at or after the whole-number --seed that works under the flags "
+                 "(with --count, the first N), one per line; writes nothing")
+        ->excludes(app.get_option("--check"));
     app.add_flag("--timing", timing,
                  "with --count or --check: each seed's run time in microseconds as a fourth column");
     try {
@@ -70,16 +105,33 @@ int main(int argc, char** argv) {
 
     auto print = [](const std::string& message) { std::cout << message << '\n' << std::flush; };
     auto warn = [](const std::string& message) { std::cerr << message << '\n' << std::flush; };
+    tessa::Settings settings;
     try {
-        tessa::Settings settings;
         // A batch report is meant for scripts: keep its standard output to the report alone.
-        settings.loadConfig(configFile,
-                            count || check ? tessa::MessageSink(warn) : tessa::MessageSink(print));
+        settings.loadConfig(configFile, count || check || find || showPlaythrough
+                                            ? tessa::MessageSink(warn)
+                                            : tessa::MessageSink(print));
         if (rom) settings.setConfig("Original ROM", *rom);
         if (seed) settings.setConfig("Random Seed", *seed);
         if (flags) settings.setFlagString(*flags);
         if (out) settings.setConfig("Destination", *out);
 
+        if (showPlaythrough) {
+            tessa::Game game(settings);
+            if (auto warning = tessa::imageWarning(game.romData)) warn(*warning);
+            const std::string text = tessa::playthrough(game);
+            std::cout << text << std::flush;
+            // A world that cannot be finished is a bad seed, as in a run.
+            return text.find("Cannot be finished: ") == std::string::npos ? 0 : 1;
+        }
+        if (find) {
+            const std::string first = settings.getConfigText("Random Seed");
+            if (!tessa::isWholeNumberSeed(first)) {
+                std::cerr << "--find needs a whole-number seed, not \"" << first << "\"\n";
+                return 2;
+            }
+            return findSeeds(settings, first, count.value_or(1));
+        }
         if (count || check) {
             tessa::BatchOptions options;
             options.count = count.value_or(1);
@@ -100,6 +152,13 @@ int main(int argc, char** argv) {
         tessa::randomize(settings, print, warn);
     } catch (const tessa::GenerationError& e) {
         std::cerr << e.what() << '\n';
+        if (tessa::isBadSeedMessage(e.what())) {
+            // Name a seed that works with the same flags, so the user knows what to try next.
+            const std::string failed = settings.getConfigText("Random Seed");
+            tessa::SeedFinder finder(settings);
+            if (auto search = finder.suggestFor(failed); search.seed)
+                std::cerr << tessa::workingSeedLine(*search.seed, settings) << '\n';
+        }
         return 1;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';

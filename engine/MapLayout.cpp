@@ -6,6 +6,8 @@
 
 #include "engine/Game.h"
 #include "engine/ShaftCrawl.h"
+#include "engine/Solver.h"
+#include "rom/NorfairRoom0Mend.h"
 
 namespace tessa {
 
@@ -370,6 +372,8 @@ void Game::generateMap() {
 
     buildLogic(*brinstar.startingSpot);
     for (std::size_t i = 0; i < rooms.size(); ++i) rooms[i]->build();
+    // Every screen is chosen and nothing is written yet: a world the player cannot finish stops here.
+    checkFinishable(*this);
     for (std::size_t i = 0; i < spots.size(); ++i) spots[i]->build();
     buildItems();
 
@@ -379,6 +383,8 @@ void Game::generateMap() {
             message.append(i ? ", '" : "'").append(powerupName(powerupPool[i])).append("'");
         throw GenerationError(message + "]");
     }
+    // Room data of the game itself, the same in every world; it draws nothing.
+    mendNorfairRoom0(romData, headeredRom);
 }
 
 } // namespace tessa

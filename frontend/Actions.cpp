@@ -8,7 +8,11 @@
 #include <iostream>
 #include <memory>
 
+#include "engine/Game.h"
+#include "engine/Solver.h"
+#include "engine/SeedFinder.h"
 #include "frontend/MainWindow.h"
+#include "frontend/SeedStatus.h"
 
 namespace tessa {
 
@@ -86,6 +90,7 @@ void MainWindow::updateWindow() {
                 setFlagsFromWidgets();
             }
         }
+        seedStatus_->refresh(settings_);
     } catch (const std::exception& error) {
         reportUnexpected("updating the window", &error);
     } catch (...) {
@@ -129,10 +134,43 @@ void MainWindow::engageRandomizer() {
         std::cerr << "Randomization failed:\n";
         writeTrace(std::cerr, error);
         std::cerr.flush();
+        if (isBadSeedMessage(error.what())) suggestWorkingSeed();
     } catch (...) {
         printError("Randomization failed for an unknown reason");
         std::cerr << "Randomization failed: a non-standard exception" << std::endl;
     }
+}
+
+void MainWindow::suggestWorkingSeed() {
+    try {
+        const std::string failed = settings_.getConfigText("Random Seed");
+        SeedFinder finder(settings_);
+        const SeedSearch search = finder.suggestFor(failed);
+        if (!search.seed) return;
+        print(workingSeedLine(*search.seed, settings_));
+        seedStatus_->offerSuggestion(settings_, *search.seed);
+    } catch (const std::exception& error) {
+        reportUnexpected("looking for a seed that works", &error);
+    }
+}
+
+void MainWindow::generateSeed(const std::string& entryName) {
+    updateConfigFromWidgets();
+    SeedFinder finder(settings_);
+    const SeedSearch search = finder.freshWorking();
+    if (search.seed) {
+        requireWidget(entryName).setEntry(*search.seed);
+        return;
+    }
+    const SeedFailure& failure = *search.lastFailure;
+    if (failure.badSeed) {
+        printError("None of " + std::to_string(search.tries) + " fresh seeds works with flags " +
+                   settings_.getFlagString() + "; the last one failed with: " + failure.message);
+        return;
+    }
+    // Nothing can be tried (no image yet, say): still a fresh seed, but say it is unchecked.
+    requireWidget(entryName).setEntry(std::to_string(Settings::generateSeed()));
+    printWarning("The new seed could not be tried: " + failure.message);
 }
 
 void MainWindow::prepEmulator() {
@@ -186,6 +224,29 @@ void MainWindow::randomizeAndPlay() {
     prepEmulator();
 }
 
+void MainWindow::showPlaythrough() {
+    try {
+        updateConfigFromWidgets();
+        setConsoleColor("Success");
+        Game game(settings_);
+        const std::string text = playthrough(game);
+        // One message a line; a world that cannot be finished ends with its fault, shown as a failure.
+        for (std::size_t from = 0, end; from < text.size(); from = end + 1) {
+            end = text.find('\n', from);
+            if (end == std::string::npos) end = text.size();
+            const std::string line = text.substr(from, end - from);
+            if (line.rfind("Cannot be finished: ", 0) == 0)
+                printError(line);
+            else
+                print(line);
+        }
+    } catch (const std::exception& error) {
+        printError(error.what());
+    } catch (...) {
+        printError("The playthrough failed for an unknown reason");
+    }
+}
+
 void MainWindow::runCommand(const Command& command) {
     try {
         switch (command.action) {
@@ -200,7 +261,10 @@ void MainWindow::runCommand(const Command& command) {
                 .setEntry(Settings::getDefaultConfig("Destination").get<std::string>());
             break;
         case Action::GenerateSeed:
-            requireWidget(command.target).setEntry(std::to_string(Settings::generateSeed()));
+            generateSeed(command.target);
+            break;
+        case Action::UseSuggestedSeed:
+            if (auto seed = seedStatus_->takeSuggestion()) requireWidget(command.target).setEntry(*seed);
             break;
         case Action::Copy:
             requireWidget(command.target).copyEntryToClipboard();
@@ -225,6 +289,9 @@ void MainWindow::runCommand(const Command& command) {
             break;
         case Action::Play:
             prepEmulator();
+            break;
+        case Action::Playthrough:
+            showPlaythrough();
             break;
         }
     } catch (const std::exception& error) {

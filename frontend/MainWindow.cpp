@@ -20,6 +20,7 @@
 #include "engine/Game.h"
 #include "frontend/Console.h"
 #include "frontend/Placement.h"
+#include "frontend/SeedStatus.h"
 
 namespace tessa {
 
@@ -67,6 +68,9 @@ MainWindow::MainWindow(Settings& settings, ConsoleRedirect* redirect, Randomizer
     }
 
     parseWidgetDefs(widgetDefs, nullptr, std::nullopt);
+    seedStatus_ =
+        std::make_unique<SeedStatus>(static_cast<QLabel*>(requireWidget("Seed Status").control),
+                                     static_cast<QPushButton*>(requireWidget("Use Suggested Seed").control));
     // The size follows from the content, and the user cannot change it.
     if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -226,6 +230,9 @@ void MainWindow::applyRules(Widget& widget, const std::optional<WidgetRules>& ru
             const int extra =
                 entry->sizeHint().width() - 17 * entry->fontMetrics().horizontalAdvance(QLatin1Char('x'));
             entry->setFixedWidth(chars + extra);
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            // A label with a width keeps it whatever text it shows, so the window never resizes.
+            label->setFixedWidth(chars);
         } else if (auto* button = qobject_cast<QPushButton*>(control)) {
             // Room for that many characters plus the button's own margins and frame, as the
             // style would add them; a longer caption still shows whole.

@@ -17,6 +17,7 @@ class QCloseEvent;
 namespace tessa {
 
 class ConsoleRedirect;
+class SeedStatus;
 
 // The program's one window, built from `widgetDefs` and bound to the settings it is handed.
 // Everything here runs on the window's thread, and no action lets an exception reach Qt.
@@ -52,6 +53,10 @@ class MainWindow : public QWidget {
     void tryEmulator();
     void runEmulator();
     void randomizeAndPlay();
+    // The way through the world the current settings give, in the console; writes nothing.
+    void showPlaythrough();
+    void generateSeed(const std::string& entryName);
+    SeedStatus& seedStatus() const { return *seedStatus_; }
 
     // Console.
     void consolePrint(const std::string& text);
@@ -77,6 +82,7 @@ class MainWindow : public QWidget {
     void runCommand(const Command& command);
     Widget& requireWidget(const std::string& name) const;
     void reportUnexpected(const char* where, const std::exception* error);
+    void suggestWorkingSeed();
 
     Settings& settings_;
     ConsoleRedirect* redirect_;
@@ -87,6 +93,7 @@ class MainWindow : public QWidget {
     std::optional<std::string> consoleColor_;
     int consoleLineCount_ = 0;
     QTimer syncTimer_;
+    std::unique_ptr<SeedStatus> seedStatus_;
 };
 
 } // namespace tessa

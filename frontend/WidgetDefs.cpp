@@ -78,6 +78,16 @@ const WidgetDefMap widgetDefs = {
                         .command = Command{A::Paste, "Flags Entry"}}}},
                 }}},
         }}},
+    // Whether the seed works with this image and these options, and after a failed run a seed that does.
+    {"Seed Status Frame", {.type = T::Frame,
+        // Across the whole window, so that the line starts under the seed.
+        .pack = PackPlacement{.side = "top", .padx = 14, .fill = "both"},
+        .rules = WidgetRules{.pack = PackPlacement{.side = "left"}},
+        .subwidgets = {
+            {"Seed Status", {.type = T::Label, .config = ControlConfig{.width = 48}}},
+            {"Use Suggested Seed", {.type = T::Button, .config = ControlConfig{.text = "Use Seed", .width = 16,
+                .command = Command{A::UseSuggestedSeed, "Seed Entry"}}}},
+        }}},
     {"Copy and Paste Frame", {.type = T::Frame,
         .pack = PackPlacement{.side = "top"},
         .rules = WidgetRules{.pack = PackPlacement{.side = "left"}},
@@ -166,6 +176,8 @@ const WidgetDefMap widgetDefs = {
                 .width = 20, .command = Command{A::RandomizeAndPlay, ""}}, .pack = PackPlacement{.side = "left"}}},
             {"Play Button", {.type = T::Button, .config = ControlConfig{.text = "Play", .width = 10,
                 .command = Command{A::Play, ""}}, .pack = PackPlacement{.side = "left"}}},
+            {"Playthrough Button", {.type = T::Button, .config = ControlConfig{.text = "Playthrough", .width = 12,
+                .command = Command{A::Playthrough, ""}}, .pack = PackPlacement{.side = "left"}}},
         }}},
     {"Console Frame", {.type = T::Frame, .config = ControlConfig{.background = "black"},
         .pack = PackPlacement{.side = "bottom", .fill = "both"},

@@ -18,6 +18,7 @@ enum class Action {
     BrowseSave,
     RevertDestination,
     GenerateSeed,
+    UseSuggestedSeed,
     Copy,
     Paste,
     ClearFlags,
@@ -26,6 +27,7 @@ enum class Action {
     Randomize,
     RandomizeAndPlay,
     Play,
+    Playthrough,
 };
 
 struct Command {

@@ -14,7 +14,7 @@ namespace tessa {
 
 namespace fs = std::filesystem;
 
-const RomAddress romAddresses[31] = {
+const RomAddress romAddresses[32] = {
     {"Title Mountains", 0x0033A},
     {"Title Strings", 0x00500},
     {"Password Items", 0x01029},
@@ -29,6 +29,7 @@ const RomAddress romAddresses[31] = {
     {"Norfair Item Table", 0x0A2D9},
     {"Norfair Palette 1", 0x0A17B},
     {"Norfair Palette 2", 0x0A1B7},
+    {"Norfair Room 0", 0x0A3AB},
     {"Tourian Damage", 0x0D5CE},
     {"Tourian Start", 0x0D5D7},
     {"Tourian Item Table", 0x0E83B},

@@ -30,7 +30,7 @@ struct RomAddress {
     int offset;
 };
 // The named places in the image, as offsets into the image without its header.
-extern const RomAddress romAddresses[31];
+extern const RomAddress romAddresses[32];
 int getRomAddress(std::string_view name); // throws GenerationError "Address of <name> undefined"
 
 // Title-screen text: one byte per character (digits, letters, white space and a few marks remapped).

@@ -275,6 +275,31 @@ TEST_F(CliFixture, ALogLineThatCannotBeWrittenLeavesTheLogAsItWas) {
               std::string::npos);
 }
 
+TEST_F(CliFixture, PlaythroughPrintsTheSpheresAndWritesNothing) {
+    const auto before = std::distance(fs::directory_iterator("."), fs::directory_iterator());
+    Result r = runCli("--rom rom.nes --seed 1 --out o.nes --playthrough");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Sphere 0: reachable with nothing\n  Brinstar (", 0), 0u) << r.out;
+    // Every later line names what opened its way; the boss rooms and the elevator to Tourian appear.
+    EXPECT_TRUE(std::regex_search(
+        r.out, std::regex("\nSphere 1\n  [A-Za-z]+ \\(\\d+,\\d+\\): [A-Za-z ]+ - opened by ")))
+        << r.out;
+    for (const char* place : {"Kraid's boss room", "Ridley's boss room", "The elevator to Tourian"})
+        EXPECT_NE(r.out.find(place), std::string::npos) << place;
+    EXPECT_EQ(r.out.find("Cannot be finished"), std::string::npos);
+    EXPECT_FALSE(fs::exists("o.nes"));
+    EXPECT_FALSE(fs::exists("Map.svg"));
+    EXPECT_FALSE(fs::exists("Log.txt"));
+    // Only the captured output is new.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), before + 2);
+
+    Result locked = runCli("--rom rom.nes --seed 10043 --flags CGIMW --playthrough");
+    EXPECT_EQ(locked.exitCode, 1);
+    EXPECT_TRUE(locked.out.ends_with(
+        "Cannot be finished: Missiles cannot be reached: the red door of Kraid (6,14) needs them\n"))
+        << locked.out;
+}
+
 // Started from a folder that has no data/ of its own, as a user does from where they keep games:
 // the tool reads its own patch files, and the map gets the pictures it names.
 TEST(CliAwayFromItsData, RunsWithEveryOptionFromAnyFolder) {

@@ -115,17 +115,17 @@ struct WrittenRange {
     int length;
 };
 const WrittenRange writtenRanges[] = {
-    {"Title Mountains", 11, 15},   {"Title Strings", 0, 45},      {"Password Items", 0, 118},
-    {"World Map", 0, 1024},        {"Brinstar Damage", 0, 2},     {"Brinstar Start", 0, 3},
-    {"Brinstar Palette 1", 0, 16}, {"Brinstar Palette 2", 0, 16}, {"Brinstar Item Table", 0, 107},
-    {"Norfair Damage", 0, 2},      {"Norfair Start", 0, 3},       {"Norfair Item Table", 0, 210},
-    {"Norfair Palette 1", 0, 16},  {"Norfair Palette 2", 0, 16},  {"Tourian Damage", 0, 2},
-    {"Tourian Start", 0, 3},       {"Tourian Item Table", 0, 64}, {"Tourian Palette 1", 0, 16},
-    {"Kraid Damage", 0, 2},        {"Kraid Start", 0, 3},         {"Kraid Item Table", 0, 74},
-    {"Kraid Palette 1", 0, 16},    {"Ridley Damage", 0, 2},       {"Ridley Start", 0, 3},
-    {"Ridley Item Table", 0, 64},  {"Ridley Palette 1", 0, 16},   {"Lava Damage Frequency", 0, 1},
-    {"Lava Damage", 0, 1},         {"Starting Health", 0, 6},     {"Small Energy Pickup", 0, 3},
-    {"Large Energy Pickup", 0, 5},
+    {"Title Mountains", 11, 15},     {"Title Strings", 0, 45},      {"Password Items", 0, 118},
+    {"World Map", 0, 1024},          {"Brinstar Damage", 0, 2},     {"Brinstar Start", 0, 3},
+    {"Brinstar Palette 1", 0, 16},   {"Brinstar Palette 2", 0, 16}, {"Brinstar Item Table", 0, 107},
+    {"Norfair Damage", 0, 2},        {"Norfair Start", 0, 3},       {"Norfair Item Table", 0, 210},
+    {"Norfair Palette 1", 0, 16},    {"Norfair Palette 2", 0, 16},  {"Norfair Room 0", 8, 4},
+    {"Tourian Damage", 0, 2},        {"Tourian Start", 0, 3},       {"Tourian Item Table", 0, 64},
+    {"Tourian Palette 1", 0, 16},    {"Kraid Damage", 0, 2},        {"Kraid Start", 0, 3},
+    {"Kraid Item Table", 0, 74},     {"Kraid Palette 1", 0, 16},    {"Ridley Damage", 0, 2},
+    {"Ridley Start", 0, 3},          {"Ridley Item Table", 0, 64},  {"Ridley Palette 1", 0, 16},
+    {"Lava Damage Frequency", 0, 1}, {"Lava Damage", 0, 1},         {"Starting Health", 0, 6},
+    {"Small Energy Pickup", 0, 3},   {"Large Energy Pickup", 0, 5},
 };
 
 TEST(OptionPatchFiles, StayClearOfEverythingTheRandomizerWrites) {

@@ -77,7 +77,7 @@ TEST_F(LayoutTest, RowsStackTopToBottomAndRowsFillLeftToRight) {
         {"Seed Label", "Seed Entry", "Generate Seed", "Copy Seed", "Paste Seed", "Flags Label", "Flags Entry",
          "Clear Flags", "Copy Flags", "Paste Flags"},
         {"Double Copy Button", "Double Paste Button"},
-        {"Randomize Button", "Randomize and Play Button", "Play Button"},
+        {"Randomize Button", "Randomize and Play Button", "Play Button", "Playthrough Button"},
     };
     for (const auto& line : lines)
         for (std::size_t i = 1; i < line.size(); ++i)

@@ -1,0 +1,119 @@
+#include "engine/SeedFinder.h"
+
+#include "engine/Game.h"
+
+namespace tessa {
+
+namespace {
+
+constexpr std::string_view badSeedPrefix = "Bad seed!";
+
+} // namespace
+
+bool isBadSeedMessage(const std::string& message) {
+    return message.rfind(badSeedPrefix, 0) == 0;
+}
+
+std::string withoutBadSeedPrefix(const std::string& message) {
+    if (!isBadSeedMessage(message)) return message;
+    const std::size_t start = message.find_first_not_of(' ', badSeedPrefix.size());
+    return start == std::string::npos ? message : message.substr(start);
+}
+
+bool isWholeNumberSeed(const std::string& seed) {
+    return !seed.empty() && seed.find_first_not_of("0123456789") == std::string::npos &&
+           (seed[0] != '0' || seed.size() == 1);
+}
+
+std::string nextWholeNumber(std::string seed) {
+    for (auto digit = seed.rbegin(); digit != seed.rend(); ++digit) {
+        if (*digit != '9') {
+            ++*digit;
+            return seed;
+        }
+        *digit = '0';
+    }
+    return '1' + seed;
+}
+
+std::string workingSeedLine(const std::string& seed, const Settings& settings) {
+    return "Seed " + seed + " works with flags " + settings.getFlagString();
+}
+
+SeedFinder::SeedFinder(Settings settings, Bytes image)
+    : settings_(std::move(settings)), image_(std::move(image)) {}
+
+SeedFinder::SeedFinder(const Settings& settings) : settings_(settings) {
+    try {
+        image_ = readOriginalRom(settings_);
+    } catch (const GenerationError& error) {
+        imageFailure_ = SeedFailure{error.what(), false};
+    } catch (const std::exception& error) {
+        imageFailure_ = SeedFailure{error.what(), false};
+    }
+}
+
+std::optional<SeedFailure> SeedFinder::check(const std::string& seed) {
+    if (imageFailure_) return imageFailure_;
+    settings_.setConfig("Random Seed", seed);
+    try {
+        Game game(settings_, *image_);
+        game.patchLoader = [this](const std::string& name) -> std::optional<Bytes> {
+            auto it = patches_.find(name);
+            if (it == patches_.end()) {
+                PatchFile loaded;
+                try {
+                    loaded.file = loadPatchFile(name);
+                } catch (const GenerationError& error) {
+                    loaded.failure = error.what();
+                }
+                it = patches_.emplace(name, std::move(loaded)).first;
+            }
+            if (!it->second.failure.empty()) throw GenerationError(it->second.failure);
+            return it->second.file;
+        };
+        game.generateAndPatch();
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        const std::string message = error.what();
+        return SeedFailure{message, isBadSeedMessage(message)};
+    }
+}
+
+SeedSearch SeedFinder::nextWorking(const std::string& first, int tries) {
+    SeedSearch search;
+    std::string seed = first;
+    for (; search.tries < tries; seed = nextWholeNumber(std::move(seed))) {
+        ++search.tries;
+        search.lastFailure = check(seed);
+        if (!search.lastFailure) {
+            search.seed = seed;
+            break;
+        }
+        // Only a bad seed is worth passing over; any other failure stops every seed.
+        if (!search.lastFailure->badSeed) break;
+    }
+    return search;
+}
+
+SeedSearch SeedFinder::freshWorking(const std::function<std::uint32_t()>& draw, int tries) {
+    SeedSearch search;
+    while (search.tries < tries) {
+        const std::string seed = std::to_string(draw());
+        ++search.tries;
+        search.lastFailure = check(seed);
+        if (!search.lastFailure) {
+            search.seed = seed;
+            break;
+        }
+        if (!search.lastFailure->badSeed) break;
+    }
+    return search;
+}
+
+SeedSearch SeedFinder::suggestFor(const std::string& failedSeed, const std::function<std::uint32_t()>& draw) {
+    if (isWholeNumberSeed(failedSeed)) return nextWorking(nextWholeNumber(failedSeed));
+    return freshWorking(draw);
+}
+
+} // namespace tessa

@@ -1,0 +1,81 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "rom/Rom.h"
+#include "settings/Settings.h"
+
+namespace tessa {
+
+// Why a seed does not work: the run's own failure message. `badSeed` marks the "Bad seed!"
+// family, which depends on the seed; any other failure (an unreadable image, a missing patch file,
+// a typed option that is not one of its choices) would stop every seed alike.
+struct SeedFailure {
+    std::string message;
+    bool badSeed = false;
+};
+
+// The outcome of a search: the seed found, or the failure of the last seed tried.
+struct SeedSearch {
+    std::optional<std::string> seed;
+    std::optional<SeedFailure> lastFailure;
+    int tries = 0;
+};
+
+// Tries seeds under fixed settings and one image in memory, exactly as a run would generate and
+// patch, but writing nothing and logging nothing. The image is read once and the patch files once
+// each, whatever the number of tries. Not for sharing between threads: give each its own.
+class SeedFinder {
+  public:
+    static constexpr int maxTries = 1000;
+
+    // The settings are copied: the caller may change its own meanwhile.
+    SeedFinder(Settings settings, Bytes image);
+    // Reads the image named by "Original ROM"; an unreadable one makes every seed fail with the
+    // run's own message.
+    explicit SeedFinder(const Settings& settings);
+
+    // Nothing when the seed works.
+    std::optional<SeedFailure> check(const std::string& seed);
+    bool works(const std::string& seed) { return !check(seed); }
+
+    // The first whole-number seed at or after `first` that works, trying at most `tries` seeds.
+    SeedSearch nextWorking(const std::string& first, int tries = maxTries);
+    // Fresh seeds from `draw` (a new whole number each call) until one works.
+    SeedSearch freshWorking(const std::function<std::uint32_t()>& draw = Settings::generateSeed,
+                            int tries = maxTries);
+    // For a seed that failed: the next whole number upward for a whole-number seed, a fresh one for
+    // any other text.
+    SeedSearch suggestFor(const std::string& failedSeed,
+                          const std::function<std::uint32_t()>& draw = Settings::generateSeed);
+
+    const Settings& settings() const { return settings_; }
+
+  private:
+    Settings settings_;
+    std::optional<Bytes> image_;
+    std::optional<SeedFailure> imageFailure_;
+    // Each patch file as first loaded, or why it could not be.
+    struct PatchFile {
+        Bytes file;
+        std::string failure;
+    };
+    std::map<std::string, PatchFile> patches_;
+};
+
+// Whether a seed text is a whole number in plain decimal: digits only, no leading zero ("0" itself
+// is one). "007" is a seed of its own, not 7, so it is not.
+bool isWholeNumberSeed(const std::string& seed);
+// The decimal text one above a whole-number seed, however long.
+std::string nextWholeNumber(std::string seed);
+
+// The second line of a failed run: "Seed 1236 works with flags CGIWI".
+std::string workingSeedLine(const std::string& seed, const Settings& settings);
+// "Bad seed! Not enough room ..." without the prefix; any other message as it is.
+std::string withoutBadSeedPrefix(const std::string& message);
+bool isBadSeedMessage(const std::string& message);
+
+} // namespace tessa
