@@ -107,10 +107,12 @@ int main(int argc, char** argv) {
     auto warn = [](const std::string& message) { std::cerr << message << '\n' << std::flush; };
     tessa::Settings settings;
     try {
-        // A batch report is meant for scripts: keep its standard output to the report alone.
-        settings.loadConfig(configFile, count || check || find || showPlaythrough
-                                            ? tessa::MessageSink(warn)
-                                            : tessa::MessageSink(print));
+        // A batch report is meant for scripts: keep its standard output to the report alone. A
+        // settings file the tool cannot use is left as it is: the tool never writes it.
+        settings.loadConfig(configFile, tessa::Settings::UnusableFile::Leave,
+                            count || check || find || showPlaythrough ? tessa::MessageSink(warn)
+                                                                      : tessa::MessageSink(print),
+                            warn);
         if (rom) settings.setConfig("Original ROM", *rom);
         if (seed) settings.setConfig("Random Seed", *seed);
         if (flags) settings.setFlagString(*flags);

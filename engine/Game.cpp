@@ -221,6 +221,8 @@ std::string randomize(const Settings& settings, const MessageSink& print, const 
     Game game(settings, print);
     game.warn = warn;
     if (auto warning = imageWarning(game.romData); warning && warn) warn(*warning);
+    for (const std::string& warning : settings.flagStringWarnings())
+        if (warn) warn(warning);
     std::string destination = game.randomize();
     if (print) {
         print("Randomization successful! Saving as " + destination);

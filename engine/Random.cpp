@@ -1,8 +1,8 @@
 #include "engine/Random.h"
 
 #include <bit>
-#include <openssl/evp.h>
-#include <stdexcept>
+
+#include "engine/Digest.h"
 
 namespace tessa {
 
@@ -48,12 +48,9 @@ void Random::seedByArray(std::span<const std::uint32_t> key) {
 }
 
 void Random::seedText(std::string_view text) {
-    std::vector<unsigned char> bytes(text.begin(), text.end());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int digestLength = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &digestLength, EVP_sha512(), nullptr) != 1)
-        throw std::runtime_error("SHA-512 digest failed");
-    bytes.insert(bytes.end(), digest, digest + digestLength);
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    const Sha512 digest = sha512(bytes);
+    bytes.insert(bytes.end(), digest.begin(), digest.end());
 
     // The bytes form one big-endian integer; drop leading zero bytes, then cut it into 32-bit words
     // starting from the least significant end.

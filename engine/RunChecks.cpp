@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <openssl/evp.h>
 
+#include "engine/Digest.h"
 #include "engine/GenerationError.h"
 
 namespace tessa {
@@ -49,39 +49,27 @@ void checkDestination(const std::string& original, const std::string& destinatio
     if (same) throw GenerationError("Destination is the original ROM; choose another name");
 }
 
-namespace {
-std::string digestHex(const EVP_MD* md, const std::uint8_t* data, std::size_t size) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data, size, digest, &length, md, nullptr);
-    std::string hex;
-    char buf[3];
-    for (unsigned i = 0; i < length; ++i) {
-        std::snprintf(buf, sizeof buf, "%02x", digest[i]);
-        hex += buf;
-    }
-    return hex;
+std::size_t bodyOffset(const Bytes& image) {
+    return hasHeader(image) && image.size() >= headerSize ? headerSize : 0;
 }
-} // namespace
 
 std::string sha1OfBodyHex(const Bytes& image) {
-    const std::size_t skip = hasHeader(image) && image.size() >= headerSize ? headerSize : 0;
-    return digestHex(EVP_sha1(), image.data() + skip, image.size() - skip);
+    return toHex(sha1(std::span(image).subspan(bodyOffset(image))));
 }
 
 std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySha1Hex)(const Bytes&)) {
     static constexpr const char* cleanDump = "fdbfc7871962f72a1ef57e5a7e456164fb93430b";
     const std::string digest = (bodySha1Hex ? bodySha1Hex : sha1OfBodyHex)(image);
     if (digest == cleanDump) return std::nullopt;
-    return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game may "
-           "not "
+    return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game may not "
            "work.";
 }
 
-std::string checkCode(const Bytes& image) {
-    std::string hex = digestHex(EVP_sha256(), image.data(), image.size()).substr(0, 8);
-    for (char& c : hex)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+std::string checkCode(const Bytes& image) { return checkCodeOf(sha256(image)); }
+
+std::string checkCodeOf(const Sha256& digest) {
+    std::string hex = toHex(std::span(digest).first(4));
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return hex.substr(0, 4) + "-" + hex.substr(4, 4);
 }
 
@@ -92,8 +80,8 @@ std::string logTimestamp(std::time_t now) {
     localtime_r(&now, &tm);
     int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%s %02d %04d %02d:%02d:%02d %s", months[tm.tm_mon], tm.tm_mday,
-                  tm.tm_year + 1900, hour12, tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
+    std::snprintf(buf, sizeof buf, "%s %02d %04d %02d:%02d:%02d %s", months[tm.tm_mon], tm.tm_mday, tm.tm_year + 1900,
+                  hour12, tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
     return buf;
 }
 

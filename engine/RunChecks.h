@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/Digest.h"
 #include "rom/Rom.h"
 #include "settings/Settings.h"
 
@@ -25,9 +26,13 @@ void checkDestination(const std::string& original, const std::string& destinatio
 std::optional<std::string> imageWarning(const Bytes& image,
                                         std::string (*bodySha1Hex)(const Bytes&) = nullptr);
 std::string sha1OfBodyHex(const Bytes& image);
+// Where the body starts: after the 16-byte header when there is one.
+std::size_t bodyOffset(const Bytes& image);
 
 // A short code of the finished image that players compare before a race: "1A2B-3C4D".
 std::string checkCode(const Bytes& image);
+// The same from the image's SHA-256, for callers that compute the digest themselves.
+std::string checkCodeOf(const Sha256& digest);
 
 // The log line's date and time: English month names and a 12-hour clock, whatever the locale.
 std::string logTimestamp(std::time_t now);

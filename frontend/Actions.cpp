@@ -118,7 +118,7 @@ void MainWindow::browseFile(Dialog dialog, const std::string& entryName) {
     if (!chosen.isEmpty()) entry.setEntry(chosen.first().toStdString());
 }
 
-void MainWindow::engageRandomizer() {
+bool MainWindow::engageRandomizer() {
     try {
         updateConfigFromWidgets();
         setConsoleColor("Success");
@@ -129,6 +129,7 @@ void MainWindow::engageRandomizer() {
                 // The rest of the run stays green.
                 setConsoleColor("Success");
             });
+        return true;
     } catch (const std::exception& error) {
         printError(error.what());
         std::cerr << "Randomization failed:\n";
@@ -139,6 +140,7 @@ void MainWindow::engageRandomizer() {
         printError("Randomization failed for an unknown reason");
         std::cerr << "Randomization failed: a non-standard exception" << std::endl;
     }
+    return false;
 }
 
 void MainWindow::suggestWorkingSeed() {
@@ -220,7 +222,11 @@ void MainWindow::runEmulator() {
 }
 
 void MainWindow::randomizeAndPlay() {
-    engageRandomizer();
+    // After a failure the destination holds an earlier game, or nothing: not what was asked for.
+    if (!engageRandomizer()) {
+        print("The emulator was not started because the run failed.");
+        return;
+    }
     prepEmulator();
 }
 

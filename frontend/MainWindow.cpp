@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTextOption>
 #include <iostream>
+#include <limits>
 
 #include "base/DataFiles.h"
 #include "engine/Game.h"
@@ -47,6 +48,11 @@ void setColors(QWidget* control, const ControlConfig& config, QPalette::ColorRol
     }
     control->setPalette(palette);
     control->setAutoFillBackground(true);
+}
+
+// A text box holds what its setting holds: Qt would cut it at 32767 characters.
+void holdAnyLength(QLineEdit* entry) {
+    entry->setMaxLength(std::numeric_limits<int>::max());
 }
 
 } // namespace
@@ -162,8 +168,11 @@ QWidget* MainWindow::createControl(const WidgetDef& def, QWidget* parentControl)
         return new QWidget(parentControl);
     case WidgetType::Label:
         return new QLabel(parentControl);
-    case WidgetType::Entry:
-        return new QLineEdit(parentControl);
+    case WidgetType::Entry: {
+        auto* entry = new QLineEdit(parentControl);
+        holdAnyLength(entry);
+        return entry;
+    }
     case WidgetType::Button:
         return new QPushButton(parentControl);
     case WidgetType::Notebook:
@@ -176,6 +185,7 @@ QWidget* MainWindow::createControl(const WidgetDef& def, QWidget* parentControl)
         // What the user types stays as typed: no completion, no adding it to the list.
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
+        holdAnyLength(box->lineEdit());
         return box;
     }
     case WidgetType::TextView:

@@ -48,7 +48,7 @@ class MainWindow : public QWidget {
 
     // Actions.
     void browseFile(Dialog dialog, const std::string& entryName);
-    void engageRandomizer();
+    bool engageRandomizer(); // true when the run succeeded
     void prepEmulator();
     void tryEmulator();
     void runEmulator();

@@ -8,6 +8,7 @@
 #include "base/DataFiles.h"
 #include "frontend/Console.h"
 #include "frontend/MainWindow.h"
+#include "frontend/SettingsFile.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -88,11 +89,9 @@ int main(int argc, char** argv) {
     tessa::ConsoleRedirect redirect;
 
     tessa::Settings settings;
+    tessa::SettingsFile configFile("Config.json");
     try {
-        settings.loadConfig("Config.json", [](const std::string& message) {
-            std::cout << message;
-            std::cout << "\n";
-        });
+        configFile.load(settings);
     } catch (const std::exception& error) {
         std::cerr << "Could not read Config.json: " << error.what() << std::endl;
         settings.revertConfigToDefault();
@@ -104,12 +103,13 @@ int main(int argc, char** argv) {
         if (userFolder)
             std::cout << "Settings, games and maps are kept in " << std::filesystem::current_path().string()
                       << std::endl;
+        configFile.showIn(window);
         window.show();
         status = app.exec();
     }
 
     try {
-        settings.saveConfig("Config.json");
+        configFile.save(settings);
     } catch (const std::exception& error) {
         std::cerr << "Could not save Config.json: " << error.what() << std::endl;
         if (status == 0) status = 1;

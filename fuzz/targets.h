@@ -110,19 +110,36 @@ inline int fuzzFlagString(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// The settings file: any bytes load (or fall back to the defaults), serialize to ASCII and load
-// back to the same store; the option readers and the edits they drive fail only with a message.
+// The settings file: any bytes load (or fall back to the defaults) and leave the file as it was,
+// serialize to ASCII and load back to the same store; every option holds a value of its kind, so
+// the flag string carries all but a hand-typed multiplier; the option readers and the edits they
+// drive fail only with a message.
 inline int fuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
     writeInput("fuzz-config.json", data, size);
     Settings settings;
-    settings.loadConfig("fuzz-config.json", {});
+    settings.loadConfig("fuzz-config.json", Settings::UnusableFile::Leave, {}, {});
+    expect(std::filesystem::file_size("fuzz-config.json") == size, "loading changed the settings file");
+    Settings fromFlags = settings;
+    fromFlags.setFlagString(settings.getFlagString());
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        const Settings::Json value = settings.getConfig(option);
+        const bool handTyped =
+            option.ends_with("Multiplier") && value.is_string() &&
+            std::find(row.choices.begin(), row.choices.end(), value.get<std::string>()) == row.choices.end();
+        if (row.kind == ConfigBit::Kind::Bit)
+            expect(value.is_boolean(), option + " is not a boolean");
+        else if (!handTyped)
+            expect(fromFlags.getConfig(option) == value,
+                   option + " " + Settings::toJsonText(value) + " is lost in the flag string");
+    }
     const std::string text = settings.serialize();
     expect(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }),
            "the serialized settings are not ASCII");
 
     std::ofstream("fuzz-config-saved.json", std::ios::binary | std::ios::trunc) << text;
     Settings reloaded;
-    reloaded.loadConfig("fuzz-config-saved.json", {});
+    reloaded.loadConfig("fuzz-config-saved.json", Settings::UnusableFile::Leave, {}, {});
     expect(reloaded.store() == settings.store(), "the saved settings load back different: " + text);
     expect(reloaded.serialize() == text, "saving twice gives two texts");
 

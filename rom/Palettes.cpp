@@ -36,7 +36,7 @@ const std::array<PaletteDef, 23> paletteDefs = {{
 std::vector<Palette> getPalettes(std::string_view areaName, Random& random) {
     std::vector<Palette> pool;
     for (const PaletteDef& def : paletteDefs) {
-        if (std::ranges::find(def.areas, areaName) != def.areas.end()) pool.push_back(def.data);
+        if (std::find(def.areas.begin(), def.areas.end(), areaName) != def.areas.end()) pool.push_back(def.data);
     }
     random.shuffle(pool);
     return pool;

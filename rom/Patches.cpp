@@ -16,7 +16,8 @@ namespace {
 constexpr std::size_t titleFieldSize = 15;
 
 bool hasRomAddress(std::string_view name) {
-    return std::ranges::any_of(romAddresses, [&](const RomAddress& row) { return row.name == name; });
+    return std::any_of(std::begin(romAddresses), std::end(romAddresses),
+                       [&](const RomAddress& row) { return row.name == name; });
 }
 
 // A real as the failures show it: whole numbers in full up to 17 digits, larger ones in exponent form.

@@ -1,8 +1,10 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <variant>
 
 namespace tessa {
 
@@ -236,32 +239,15 @@ std::string realText(double value) {
     return out;
 }
 
-void appendJson(std::string& out, const Json& value) {
+// Writes a scalar whole; opens a list or an object and leaves its members to the caller.
+void appendJsonStart(std::string& out, const Json& value) {
     switch (value.type()) {
-    case Json::value_t::object: {
+    case Json::value_t::object:
         out += '{';
-        bool first = true;
-        for (const auto& [key, member] : value.items()) {
-            if (!first) out += ", ";
-            first = false;
-            appendString(out, key);
-            out += ": ";
-            appendJson(out, member);
-        }
-        out += '}';
         break;
-    }
-    case Json::value_t::array: {
+    case Json::value_t::array:
         out += '[';
-        bool first = true;
-        for (const Json& element : value) {
-            if (!first) out += ", ";
-            first = false;
-            appendJson(out, element);
-        }
-        out += ']';
         break;
-    }
     case Json::value_t::string:
         appendString(out, value.get_ref<const std::string&>());
         break;
@@ -283,22 +269,139 @@ void appendJson(std::string& out, const Json& value) {
     }
 }
 
+// A stack of open lists and objects instead of recursion: a value nested however deep, from
+// wherever it came, costs heap rather than the call stack.
+void appendJson(std::string& out, const Json& root) {
+    struct Open {
+        const Json* container;
+        Json::const_iterator next;
+    };
+    std::vector<Open> open;
+    const auto start = [&](const Json& value) {
+        appendJsonStart(out, value);
+        if (value.is_structured()) open.push_back({&value, value.cbegin()});
+    };
+    start(root);
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next == top.container->cend()) {
+            out += top.container->is_object() ? '}' : ']';
+            open.pop_back();
+            continue;
+        }
+        if (top.next != top.container->cbegin()) out += ", ";
+        const Json::const_iterator member = top.next++;
+        if (top.container->is_object()) {
+            appendString(out, member.key());
+            out += ": ";
+        }
+        start(*member); // may grow `open`, so `top` is not used after this
+    }
+}
+
 std::optional<fs::path> isFile(const fs::path& path) {
     std::error_code error;
     if (fs::is_regular_file(path, error)) return path;
     return std::nullopt;
 }
 
-// The file's JSON value; nothing when it cannot be read or is not JSON (the caller has already
-// checked that it exists). Text is read as UTF-8, which is what JSON files are.
-std::optional<Json> loadJson(const fs::path& path) {
+// A value as the user would write it in the file, cut short when long.
+std::string shortJsonText(const Json& value) {
+    constexpr std::size_t limit = 60;
+    std::string text = Settings::toJsonText(value);
+    if (text.size() > limit) text = text.substr(0, limit - 3) + "...";
+    return text;
+}
+
+// What stands at the top of a settings file that is not an object, in words.
+std::string describeValue(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return std::string("the value ") + (value.get<bool>() ? "true" : "false");
+    case Json::value_t::string:
+        return "the text " + shortJsonText(value);
+    case Json::value_t::array:
+        return value.empty() ? "an empty list" : "a list";
+    default:
+        return "the number " + shortJsonText(value);
+    }
+}
+
+struct TooDeep {};
+
+// An empty file holds nothing to keep, so it is not set aside.
+constexpr std::string_view emptyFile = "is empty";
+
+// The settings file's JSON value, or why there is none, in words that follow the file's name.
+// Parsing is stopped at the first list or object nested past `Settings::maxNesting`, before any
+// of it is built. Text is read as UTF-8, which is what JSON files are.
+std::variant<Json, std::string> readJson(const fs::path& path) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    const auto failure = [](int code) {
+        return "could not be read (" + std::generic_category().message(code ? code : EIO) + ")";
+    };
+    if (!in) return failure(errno);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    if (in.bad()) return failure(errno);
+    if (text.empty()) return std::string(emptyFile);
+    const Json::parser_callback_t limitNesting = [](int depth, Json::parse_event_t event, Json&) {
+        // `depth` counts the lists and objects around this one.
+        const bool opens =
+            event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= Settings::maxNesting) throw TooDeep{};
+        return true;
+    };
+    try {
+        return Json::parse(text, limitNesting);
+    } catch (const TooDeep&) {
+        return "nests lists or objects more than " + std::to_string(Settings::maxNesting) +
+               " levels deep, which no settings file does";
+    } catch (const Json::exception& error) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
+        std::string_view reason = error.what();
+        if (reason.starts_with("[json.exception."))
+            reason.remove_prefix(std::min(reason.find("] ") + 2, reason.size()));
+        return "is not valid JSON: " + std::string(reason);
+    }
+}
+
+// Moves `file` to the first of "<file>.bak", "<file>.1.bak", "<file>.2.bak", ... that is free.
+// Each name is first claimed by creating it exclusively, so the rename can only ever replace that
+// empty claim, never an earlier backup. Gives the backup's path, or why the file stays.
+std::variant<fs::path, std::string> setAside(const fs::path& file) {
+    constexpr int tries = 1000;
+    for (int n = 0; n < tries; ++n) {
+        fs::path backup = file;
+        backup += (n == 0 ? std::string() : "." + std::to_string(n)) + ".bak";
+        errno = 0;
+        std::FILE* claim = std::fopen(backup.c_str(), "wbx");
+        if (!claim) {
+            if (errno == EEXIST) continue;
+            return "cannot create " + backup.string() + ": " +
+                   std::generic_category().message(errno ? errno : EIO);
+        }
+        std::fclose(claim);
+        std::error_code error;
+        fs::rename(file, backup, error);
+        if (!error) return backup;
+        std::error_code ignored;
+        fs::remove(backup, ignored);
+        return error.message();
+    }
+    return "the backup names up to " + file.string() + "." + std::to_string(tries - 1) + ".bak are all taken";
+}
+
+constexpr std::array<std::string_view, 2> multiplierOptions{"Recovery Multiplier", "Damage Multiplier"};
+
+bool isMultiplier(std::string_view option) {
+    return std::find(multiplierOptions.begin(), multiplierOptions.end(), option) != multiplierOptions.end();
+}
+
+bool isChoice(const ConfigBit& row, std::string_view text) {
+    return std::find(row.choices.begin(), row.choices.end(), text) != row.choices.end();
 }
 
 // White space as str.strip() of the original program saw it: ASCII controls 0x09-0x0D and
@@ -349,39 +452,117 @@ std::string fileNameSegment(std::string_view text) {
 
 Settings::Settings() : config_(defaultConfig()) {}
 
-void Settings::loadConfig(const fs::path& file, const MessageSink& print, const fs::path& workDir) {
-    const auto say = [&](const std::string& message) {
-        if (print) print(message);
+bool Settings::loadConfig(const fs::path& file, UnusableFile unusable, const MessageSink& print,
+                          const MessageSink& warn, const fs::path& workDir) {
+    const auto say = [](const MessageSink& sink, const std::string& message) {
+        if (sink) sink(message);
     };
+    const std::string name = file.string();
     std::error_code error;
-    if (fs::exists(file, error)) {
-        const std::optional<Json> value = loadJson(file);
-        if (value && value->is_object() && !value->empty()) {
-            config_ = *value;
+    const fs::file_status status = fs::status(file, error);
+    if (status.type() == fs::file_type::not_found) {
+        say(print, std::string(noConfigMessage));
+        revertConfigToDefault(workDir);
+        return true;
+    }
+    if (fs::is_directory(status)) {
+        say(warn, name + " is a folder, not a settings file; started from the default options" +
+                      (unusable == UnusableFile::SetAside
+                           ? ", which cannot be saved over that folder: rename or remove it to keep them"
+                           : ""));
+        revertConfigToDefault(workDir);
+        return false;
+    }
+
+    std::string fault;
+    bool worthKeeping = true;
+    if (error) {
+        fault = name + " could not be read (" + error.message() + ")";
+    } else if (!fs::is_regular_file(status)) {
+        fault = name + " is not a regular file";
+    } else {
+        std::variant<Json, std::string> read = readJson(file);
+        if (auto* why = std::get_if<std::string>(&read)) {
+            fault = name + " " + *why;
+            worthKeeping = *why != emptyFile;
+        } else if (Json& value = std::get<Json>(read); !value.is_object()) {
+            fault = name + " holds " + describeValue(value) +
+                    " where the settings should be, as one object ({\"Key\": value, ...})";
+        } else if (value.empty()) {
+            say(print, name + " holds no settings; default options enabled");
+            revertConfigToDefault(workDir);
+            return true;
+        } else {
+            config_ = std::move(value);
             for (const auto& [key, fallback] : defaultConfig().items()) {
                 if (!config_.contains(key)) config_[key] = fallback;
             }
-            return;
-        }
-        if (!value || countsAsSet(*value)) {
-            // Not a settings object: keep the user's text aside, since the defaults written at
-            // exit would otherwise replace it.
-            fs::path backup = file;
-            backup += ".bak";
-            const std::string name = file.filename().string();
-            const std::string backupName = backup.filename().string();
-            fs::rename(file, backup, error);
-            if (error) {
-                say(name + " could not be read, nor kept as " + backupName + " (" + error.message() +
-                    "); started from the default options");
-            } else {
-                say(name + " could not be read; kept it as " + backupName +
-                    " and started from the default options");
-            }
+            settleValues(name, warn);
+            return true;
         }
     }
-    say(std::string(noConfigMessage));
+
     revertConfigToDefault(workDir);
+    if (!worthKeeping) {
+        say(warn, fault + "; started from the default options");
+        return true;
+    }
+    if (unusable == UnusableFile::Leave) {
+        say(warn, fault + ". Using the default options and leaving " + name +
+                      " as it is; fix it to use your settings");
+        return false;
+    }
+    // The defaults are written here at exit: keep the user's file under another name first.
+    std::variant<fs::path, std::string> kept = setAside(file);
+    if (const auto* backup = std::get_if<fs::path>(&kept)) {
+        say(warn, fault + ". Kept it as " + backup->string() + " and started from the default options");
+        return true;
+    }
+    say(warn, fault + ". It could not be kept under another name (" + std::get<std::string>(kept) +
+                  "), so the settings will not be saved over it; started from the default options");
+    return false;
+}
+
+void Settings::settleValues(const std::string& source, const MessageSink& warn) {
+    const auto replace = [&](const std::string& key, const std::string& why) {
+        const Json fallback = getDefaultConfig(key);
+        if (warn) {
+            warn(source + ": \"" + key + "\" is " + shortJsonText(config_[key]) + ", " + why +
+                 "; using the default " + toJsonText(fallback));
+        }
+        config_[key] = fallback;
+    };
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        const Json& value = config_[option];
+        if (row.kind == Kind::Bit) {
+            if (value.is_boolean()) continue;
+            if (value == "true" || value == "false") {
+                config_[option] = value == "true";
+                continue;
+            }
+            replace(option, "which is neither true nor false");
+            continue;
+        }
+        if (value.is_string() && isChoice(row, value.get_ref<const std::string&>())) continue;
+        if (value.is_number() && isChoice(row, toJsonText(value))) {
+            config_[option] = toJsonText(value);
+            continue;
+        }
+        // Typed by hand into the window and applied as typed; the run warns that the flag
+        // string cannot carry it.
+        if (value.is_string() && isMultiplier(option)) continue;
+        std::string choices;
+        for (const std::string_view choice : row.choices)
+            choices += (choices.empty() ? "" : ", ") + std::string(choice);
+        replace(option, "which is not one of its choices (" + choices + ")");
+    }
+    for (const char* key : {"Original ROM", "Destination", "Emulator"}) {
+        if (!config_[key].is_string()) replace(key, "which is not a text");
+    }
+    const Json& seed = config_["Random Seed"];
+    if (!seed.is_string() && !seed.is_number())
+        replace("Random Seed", "which is neither a text nor a number");
 }
 
 void Settings::saveConfig(const fs::path& file) const {
@@ -426,14 +607,20 @@ void Settings::setConfig(const std::string& key, Json value) {
     config_[key] = std::move(value);
 }
 
+const Json& Settings::lookup(const std::string& key) const {
+    static const Json absent;
+    const auto found = config_.find(key);
+    return found == config_.end() ? absent : *found;
+}
+
 std::string Settings::getConfigText(const std::string& key) const {
-    const Json value = getConfig(key);
+    const Json& value = lookup(key);
     if (value.is_string()) return value.get<std::string>();
     return toJsonText(value);
 }
 
 bool Settings::isConfigSet(const std::string& key) const {
-    return countsAsSet(getConfig(key));
+    return countsAsSet(lookup(key));
 }
 
 Json Settings::getDefaultConfig(const std::string& key) {
@@ -448,7 +635,7 @@ std::vector<std::string> Settings::getConfigChoiceList(const std::string& option
 }
 
 int Settings::getConfigNum(const std::string& option) const {
-    const Json value = getConfig(option);
+    const Json& value = lookup(option);
     const ConfigBit* row = findOption(option);
     if (row && value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
@@ -460,7 +647,7 @@ int Settings::getConfigNum(const std::string& option) const {
 }
 
 double Settings::getConfigMultiplier(const std::string& option) const {
-    const Json value = getConfig(option);
+    const Json& value = lookup(option);
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         if (!text.empty()) {
@@ -540,7 +727,7 @@ std::uint64_t Settings::getFlagValue() const {
             if (isConfigSet(option)) value |= std::uint64_t{1} << row.offset;
             continue;
         }
-        const Json setting = getConfig(option);
+        const Json& setting = lookup(option);
         if (!setting.is_string()) continue;
         const auto found =
             std::find(row.choices.begin(), row.choices.end(), setting.get_ref<const std::string&>());
@@ -585,6 +772,20 @@ std::string Settings::parseFilenameTags(std::string text) const {
 
 std::string Settings::getFullDestination() const {
     return parseFilenameTags(getConfigText("Destination"));
+}
+
+std::vector<std::string> Settings::flagStringWarnings() const {
+    std::vector<std::string> warnings;
+    for (const ConfigBit& row : configBits) {
+        const std::string option(row.option);
+        const Json& value = lookup(option);
+        if (!isMultiplier(option) || !value.is_string()) continue;
+        const auto& text = value.get_ref<const std::string&>();
+        if (isChoice(row, text)) continue;
+        warnings.push_back(option + " " + text +
+                           " is not one of its choices: share the settings file, not only the flag string");
+    }
+    return warnings;
 }
 
 } // namespace tessa

@@ -39,12 +39,25 @@ public:
 
     Settings(); // the defaults table as it stands (seed 0, no image), without probing
 
+    // What loading does with a settings file it cannot use (unreadable, not JSON, nested deeper
+    // than `maxNesting`, not an object).
+    enum class UnusableFile {
+        Leave,    // say why and use the defaults; the file stays as it is (the command-line tool)
+        SetAside, // also move it to the first free backup name, "<name>.bak", "<name>.1.bak", ...
+                  // since the window writes its settings there at exit
+    };
+    // Deeper files are refused: the settings need two levels, and deeper values would only
+    // cost stack in every piece of code that walks them.
+    static constexpr int maxNesting = 64;
+
     // Start-up: reads the settings file, or resets to the defaults (probing for the image in
-    // `workDir` and drawing a fresh seed) when there is none. Messages go to `print`.
-    // A file that cannot be read or parsed is moved aside to "<name>.bak" (with a warning) and
-    // then treated as missing, so writing the settings at exit does not lose the user's edits.
-    void loadConfig(const std::filesystem::path& file, const MessageSink& print,
-                    const std::filesystem::path& workDir = ".");
+    // `workDir` and drawing a fresh seed) when there is no file or no usable one. Plain notes go to
+    // `print`, what the user should look at to `warn`. Values of the known keys that the file
+    // cannot mean are replaced by their defaults with a warning (see settleValues). Returns false
+    // when a file or folder stands at `file` that saving must not replace: a folder, or an unusable
+    // file that could not be set aside.
+    bool loadConfig(const std::filesystem::path& file, UnusableFile unusable, const MessageSink& print,
+                    const MessageSink& warn, const std::filesystem::path& workDir = ".");
     // Writes the store, one line, byte for byte as the program always has; replaces the file
     // without ever leaving it half-written. Throws std::runtime_error when it cannot.
     void saveConfig(const std::filesystem::path& file) const;
@@ -75,7 +88,19 @@ public:
     std::string parseFilenameTags(std::string text) const;
     std::string getFullDestination() const;
 
+    // What a run should tell the user about its settings: a multiplier typed by hand is applied as
+    // typed, but the flag string cannot carry it.
+    std::vector<std::string> flagStringWarnings() const;
+
 private:
+    // Makes every known key hold a value of its kind, as the run and the flag string read them:
+    // a number whose text is a choice becomes that choice, "true"/"false" in a check-box option
+    // become the booleans, and any other value outside the choices (apart from a multiplier typed
+    // as text) or of the wrong type becomes the default, with a warning naming `source`.
+    void settleValues(const std::string& source, const MessageSink& warn);
+    // The stored value without a copy (copying a nested value recurses); null when absent.
+    const Json& lookup(const std::string& key) const;
+
     Json config_;
 };
 

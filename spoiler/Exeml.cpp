@@ -23,7 +23,9 @@ void appendReal(std::string& out, double value) {
     if (magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e16)) {
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
         out.append(buffer, result.ptr);
-        if (std::string_view(buffer, result.ptr).find('.') == std::string_view::npos) out += ".0";
+        if (std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)).find('.') ==
+            std::string_view::npos)
+            out += ".0";
         return;
     }
     result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Game.h"
 #include "settings/Settings.h"
+#include "support/SyntheticRom.h"
 
 namespace fs = std::filesystem;
 using tessa::ConfigBit;
@@ -385,6 +387,37 @@ TEST(SettingsValues, Multiplier) {
     }
 }
 
+// However deep a value is, writing it or showing it as text takes no stack per level.
+TEST(SettingsValues, DeeplyNestedValueIsWrittenWithoutRecursion) {
+    constexpr std::size_t levels = 200000;
+    Json deep = Json::array({Json::object({{"a", 1}, {"b", nullptr}})});
+    for (std::size_t i = 1; i < levels; ++i) {
+        Json outer = Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    const std::string expected =
+        std::string(levels, '[') + R"({"a": 1, "b": null})" + std::string(levels, ']');
+    EXPECT_TRUE(Settings::toJsonText(deep) == expected);
+    Settings settings;
+    settings.setConfig("Random Seed", std::move(deep));
+    EXPECT_TRUE(settings.getConfigText("Random Seed") == expected); // what the window shows
+    EXPECT_TRUE(settings.isConfigSet("Random Seed"));
+}
+
+TEST(SettingsValues, OnlyAHandTypedMultiplierIsBeyondTheFlagString) {
+    Settings settings;
+    EXPECT_TRUE(settings.flagStringWarnings().empty());
+    settings.setConfig("Recovery Multiplier", "7x");
+    settings.setConfig("Damage Multiplier", "0.5x");
+    settings.setConfig("Spoiler Map", "Sometimes"); // the run refuses or the file replaces it
+    EXPECT_EQ(settings.flagStringWarnings(),
+              std::vector<std::string>{"Recovery Multiplier 7x is not one of its choices: share the settings "
+                                       "file, not only the flag string"});
+    settings.setConfig("Damage Multiplier", "1.5x");
+    EXPECT_EQ(settings.flagStringWarnings().size(), 2u);
+}
+
 TEST(SettingsValues, FreshSeedsVary) {
     std::set<std::uint32_t> seeds;
     for (int i = 0; i < 8; ++i)
@@ -456,17 +489,35 @@ TEST(SettingsFile, ValuesAreWrittenInTheFileForm) {
     }
 }
 
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A settings object whose "Extra" holds lists inside lists, `levels` deep counting the object.
+std::string nestedFile(int levels) {
+    return "{\"Extra\": " + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+}
+
 class SettingsLoad : public ::testing::Test {
   protected:
     TempDir dir;
     fs::path file = dir.path() / "Config.json";
     fs::path backup = dir.path() / "Config.json.bak";
     std::vector<std::string> messages;
+    std::vector<std::string> warnings;
     Settings settings;
 
-    void load() {
-        settings.loadConfig(
-            file, [this](const std::string& m) { messages.push_back(m); }, dir.path());
+    bool load(Settings::UnusableFile unusable = Settings::UnusableFile::SetAside) {
+        messages.clear();
+        warnings.clear();
+        settings = Settings();
+        return settings.loadConfig(
+            file, unusable, [this](const std::string& m) { messages.push_back(m); },
+            [this](const std::string& m) { warnings.push_back(m); }, dir.path());
+    }
+    void emptyTheFolder() {
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove_all(entry.path());
     }
     void expectFreshDefaults() {
         EXPECT_EQ(keysOf(settings), defaultKeys);
@@ -476,42 +527,151 @@ class SettingsLoad : public ::testing::Test {
     }
 };
 
-TEST_F(SettingsLoad, MissingOrEmptyFileResetsToDefaultsWithProbing) {
+TEST_F(SettingsLoad, MissingFileOrEmptyObjectResetsToDefaultsWithProbing) {
     writeText(dir.path() / "metroid.nes", "image");
-    for (const std::optional<std::string>& content :
-         {std::optional<std::string>(), std::optional<std::string>("{}"),
-          std::optional<std::string>(" null "), std::optional<std::string>("[]"),
-          std::optional<std::string>("0"), std::optional<std::string>("\"\""),
-          std::optional<std::string>("false")}) {
-        const std::string label = content.value_or("(no file)");
-        messages.clear();
-        fs::remove(file);
-        if (content) writeText(file, *content);
-        settings = Settings();
-        load();
-        EXPECT_EQ(messages, std::vector<std::string>{noConfigMessage}) << label;
+    EXPECT_TRUE(load());
+    EXPECT_EQ(messages, std::vector<std::string>{noConfigMessage});
+    EXPECT_TRUE(warnings.empty());
+    expectFreshDefaults();
+    EXPECT_EQ(settings.getConfig("Original ROM"), "metroid.nes");
+
+    // A file is there, so it is not "not detected"; with nothing in it there is nothing to keep.
+    writeText(file, "{}");
+    EXPECT_TRUE(load());
+    EXPECT_EQ(messages,
+              std::vector<std::string>{file.string() + " holds no settings; default options enabled"});
+    EXPECT_TRUE(warnings.empty());
+    expectFreshDefaults();
+    EXPECT_EQ(settings.getConfig("Original ROM"), "metroid.nes");
+    EXPECT_EQ(filesIn(dir.path()), (std::set<std::string>{"Config.json", "metroid.nes"}));
+}
+
+TEST_F(SettingsLoad, EmptyFileSaysSoAndIsNotWorthABackup) {
+    writeText(file, "");
+    EXPECT_TRUE(load());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{file.string() + " is empty; started from the default options"});
+    EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"Config.json"});
+    expectFreshDefaults();
+}
+
+// What a file the program cannot use holds, and what the message says of it.
+struct Unusable {
+    std::string content;
+    std::string fault;
+};
+
+const std::vector<Unusable>& unusableFiles() {
+    static const std::vector<Unusable> files{
+        {"{", "is not valid JSON: parse error at line 1, column 2: syntax error while parsing object key"},
+        {"{\"a\": 1,\n \"b\" 2}", "is not valid JSON: parse error at line 2, column 6: "},
+        {"{\"a\": 1} extra", "is not valid JSON: parse error at line 1, column 10: "},
+        {"{\"Random Seed\": \"\xff\"}", "is not valid JSON: parse error at line 1, column "},
+        {"{\"Random Seed\": 1e400}", "is not valid JSON: number overflow"},
+        {"null", "holds null where the settings should be, as one object"},
+        {"0", "holds the number 0 where"},
+        {"7", "holds the number 7 where"},
+        {"false", "holds the value false where"},
+        {"[]", "holds an empty list where"},
+        {"[1]", "holds a list where"},
+        {"\"\"", "holds the text \"\" where"},
+        {"\"abc\"", "holds the text \"abc\" where"},
+        {nestedFile(65), "nests lists or objects more than 64 levels deep"},
+        {nestedFile(100000), "nests lists or objects more than 64 levels deep"},
+        {std::string(100000, '['), "nests lists or objects more than 64 levels deep"},
+    };
+    return files;
+}
+
+TEST_F(SettingsLoad, UnusableFileIsSetAsideUnderAFreeNameAndSaysWhy) {
+    const fs::path earlier = dir.path() / "Config.json.1.bak";
+    const fs::path kept = dir.path() / "Config.json.2.bak";
+    for (const Unusable& c : unusableFiles()) {
+        const std::string label = c.content.substr(0, 20);
+        emptyTheFolder();
+        writeText(backup, "an older backup");
+        writeText(earlier, "another");
+        writeText(file, c.content);
+        EXPECT_TRUE(load()) << label;
+        EXPECT_TRUE(messages.empty()) << label;
+        ASSERT_EQ(warnings.size(), 1u) << label;
+        EXPECT_TRUE(contains(warnings[0], file.string() + " " + c.fault)) << warnings[0];
+        EXPECT_TRUE(
+            contains(warnings[0], ". Kept it as " + kept.string() + " and started from the default options"))
+            << warnings[0];
+        EXPECT_FALSE(fs::exists(file)) << label;
+        EXPECT_TRUE(readText(kept) == c.content) << label;
+        EXPECT_EQ(readText(backup), "an older backup");
+        EXPECT_EQ(readText(earlier), "another");
         expectFreshDefaults();
-        EXPECT_EQ(settings.getConfig("Original ROM"), "metroid.nes") << label;
-        EXPECT_FALSE(fs::exists(backup)) << label;
+        EXPECT_EQ(settings.getConfig("Original ROM"), "") << label;
     }
 }
 
-TEST_F(SettingsLoad, UnreadableFileIsKeptAsBackupThenTreatedAsMissing) {
-    for (const std::string content :
-         {"{", "", "[1]", "\"abc\"", "true", "7", "{\"a\": 1} extra", "{\"Random Seed\": \"\xff\"}"}) {
-        messages.clear();
-        writeText(backup, "an older backup");
-        writeText(file, content);
-        settings = Settings();
+TEST_F(SettingsLoad, EachBrokenFileGetsABackupOfItsOwn) {
+    for (const std::string name : {"Config.json.bak", "Config.json.1.bak", "Config.json.2.bak"}) {
+        writeText(file, "{broken " + name);
         load();
-        ASSERT_EQ(messages.size(), 2u) << content;
-        EXPECT_NE(messages[0].find("Config.json.bak"), std::string::npos) << messages[0];
-        EXPECT_EQ(messages[1], noConfigMessage);
-        EXPECT_FALSE(fs::exists(file)) << content;
-        EXPECT_EQ(readText(backup), content);
-        expectFreshDefaults();
-        EXPECT_EQ(settings.getConfig("Original ROM"), "") << content;
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(contains(warnings[0], "Kept it as " + (dir.path() / name).string() + " ")) << warnings[0];
     }
+    EXPECT_EQ(readText(backup), "{broken Config.json.bak");
+    EXPECT_EQ(readText(dir.path() / "Config.json.1.bak"), "{broken Config.json.1.bak");
+    EXPECT_EQ(readText(dir.path() / "Config.json.2.bak"), "{broken Config.json.2.bak");
+}
+
+TEST_F(SettingsLoad, UnusableFileIsLeftAsItIsWhenAskedTo) {
+    for (const Unusable& c : unusableFiles()) {
+        const std::string label = c.content.substr(0, 20);
+        emptyTheFolder();
+        writeText(file, c.content);
+        EXPECT_FALSE(load(Settings::UnusableFile::Leave)) << label;
+        ASSERT_EQ(warnings.size(), 1u) << label;
+        EXPECT_TRUE(contains(warnings[0], file.string() + " " + c.fault)) << warnings[0];
+        EXPECT_TRUE(
+            contains(warnings[0], ". Using the default options and leaving " + file.string() + " as it is"))
+            << warnings[0];
+        EXPECT_TRUE(readText(file) == c.content) << label;
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"Config.json"}) << label;
+        expectFreshDefaults();
+    }
+}
+
+TEST_F(SettingsLoad, FolderIsNeitherReadNorSetAside) {
+    fs::create_directory(file);
+    writeText(file / "inside", "keep");
+    for (const auto unusable : {Settings::UnusableFile::Leave, Settings::UnusableFile::SetAside}) {
+        EXPECT_FALSE(load(unusable));
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_TRUE(contains(warnings[0], file.string() +
+                                              " is a folder, not a settings file; started from the "
+                                              "default options"))
+            << warnings[0];
+        EXPECT_EQ(contains(warnings[0], "rename or remove it"), unusable == Settings::UnusableFile::SetAside);
+        EXPECT_EQ(filesIn(dir.path()), std::set<std::string>{"Config.json"});
+        EXPECT_EQ(readText(file / "inside"), "keep");
+        expectFreshDefaults();
+    }
+}
+
+TEST_F(SettingsLoad, UnreadableFileSaysWhy) {
+    writeText(file, R"({"Random Seed": "1"})");
+    fs::permissions(file, fs::perms::none);
+    if (std::ifstream(file).is_open()) GTEST_SKIP() << "this user may read any file";
+    EXPECT_FALSE(load(Settings::UnusableFile::Leave));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(contains(warnings[0], file.string() + " could not be read (Permission denied)"))
+        << warnings[0];
+    EXPECT_TRUE(load());
+    EXPECT_TRUE(fs::exists(backup));
+}
+
+TEST_F(SettingsLoad, NestingUpToTheLimitIsRead) {
+    writeText(file, nestedFile(Settings::maxNesting));
+    EXPECT_TRUE(load());
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+    EXPECT_EQ(settings.getConfigText("Extra"), nestedFile(Settings::maxNesting).substr(10, 2 * 63));
 }
 
 TEST_F(SettingsLoad, LoadedFileIsCompletedFromTheTableAndKeepsItsOrder) {
@@ -520,6 +680,7 @@ TEST_F(SettingsLoad, LoadedFileIsCompletedFromTheTableAndKeepsItsOrder) {
               R"({"Zeta": [1, {"b": null}], "Random Seed": "abc", "Map Complexity": "High", "Ratio": 1.5})");
     load();
     EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(
         settings.serialize(),
         R"({"Zeta": [1, {"b": null}], "Random Seed": "abc", "Map Complexity": "High", "Ratio": 1.5, )"
@@ -533,7 +694,7 @@ TEST_F(SettingsLoad, LoadedFileIsCompletedFromTheTableAndKeepsItsOrder) {
     settings.saveConfig(file);
     EXPECT_EQ(readText(file), settings.serialize());
     Settings again;
-    again.loadConfig(file, {}, dir.path());
+    again.loadConfig(file, Settings::UnusableFile::Leave, {}, {}, dir.path());
     EXPECT_EQ(again.serialize(), settings.serialize());
 }
 
@@ -541,12 +702,77 @@ TEST_F(SettingsLoad, OnlyAnUnrelatedKeyGetsAllDefaultsAfterIt) {
     writeText(file, R"({"Foo": "bar"})");
     load();
     EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(warnings.empty());
     std::vector<std::string> expected{"Foo"};
     expected.insert(expected.end(), defaultKeys.begin(), defaultKeys.end());
     EXPECT_EQ(keysOf(settings), expected);
     EXPECT_EQ(settings.getConfig("Foo"), "bar");
     EXPECT_EQ(settings.getConfig("Random Seed"), 0);
     EXPECT_EQ(settings.getConfig("Original ROM"), "");
+}
+
+// What a known key holds in the file, and what it is read as. Values the file cannot mean are
+// replaced by the default with a warning; a multiplier typed by hand stays.
+TEST_F(SettingsLoad, ValuesAreReadAsTheirKindOrReplacedByTheDefault) {
+    const struct {
+        std::string key;
+        Json value;
+        Json readAs;
+        bool warned;
+    } cases[] = {
+        {"Starting Health", 99, "99", false},
+        {"Starting Health", 30, "30", false},
+        {"Starting Health", "1000", "99", true},
+        {"Starting Health", 99.0, "99", true}, // its text is "99.0"
+        {"Map Complexity", 2, "Normal", true},
+        {"Map Complexity", "Huge", "Normal", true},
+        {"Map Complexity", "Low", "Low", false},
+        {"Spoiler Map", nullptr, "Everything", true},
+        {"Spoiler Map", Json::array({"None"}), "Everything", true},
+        {"Randomize Palettes", "false", false, false},
+        {"Game Boy Style Reset", "true", true, false},
+        {"Minimalist Status Bar", false, false, false},
+        {"Minimalist Status Bar", 0, true, true},
+        {"No Powerup Delay", "yes", true, true},
+        {"Ice Overrides Wave", nullptr, true, true},
+        {"Recovery Multiplier", "7x", "7x", false},
+        {"Damage Multiplier", "-5x", "-5x", false}, // the run refuses it, naming it
+        {"Damage Multiplier", 2, "2x", true},
+        {"Recovery Multiplier", 10, "5x", true},
+        {"Destination", nullptr, "Tessaquorbine_<SEED>_<FLAGS>.nes", true},
+        {"Destination", Json::array({"a.nes"}), "Tessaquorbine_<SEED>_<FLAGS>.nes", true},
+        {"Original ROM", 5, "", true},
+        {"Emulator", false, "", true},
+        {"Random Seed", 12, 12, false},
+        {"Random Seed", "x y", "x y", false},
+        {"Random Seed", nullptr, 0, true},
+        {"Random Seed", Json::object({{"a", 1}}), 0, true},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.key + " " + c.value.dump();
+        writeText(file, Settings::toJsonText(Json::object({{"Foo", 1}, {c.key, c.value}})));
+        EXPECT_TRUE(load()) << label;
+        EXPECT_EQ(settings.getConfig(c.key), c.readAs) << label;
+        EXPECT_EQ(keysOf(settings)[1], c.key) << "the key keeps its place";
+        if (!c.warned) {
+            EXPECT_TRUE(warnings.empty()) << label << ": " << warnings[0];
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << label;
+        EXPECT_TRUE(contains(warnings[0], file.string() + ": \"" + c.key + "\" is " +
+                                              Settings::toJsonText(c.value) + ", which "))
+            << warnings[0];
+        EXPECT_TRUE(contains(warnings[0], "; using the default " + Settings::toJsonText(c.readAs)))
+            << warnings[0];
+    }
+    // A long value is cut short in the message.
+    writeText(file, Settings::toJsonText(Json::object({{"Spoiler Map", std::string(5000, 'x')}})));
+    load();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_LT(warnings[0].size(), 300u);
+    EXPECT_TRUE(contains(warnings[0], "xxx..., which is not one of its choices (None, Basic Outline, "
+                                      "Powerup Placeholders, Everything)"))
+        << warnings[0];
 }
 
 TEST(SettingsReset, ProbesTheTwoImageNamesInOrder) {
@@ -627,4 +853,69 @@ TEST(SettingsSave, ReadOnlyFolderLeavesTheOldFile) {
     EXPECT_THROW(Settings().saveConfig(locked / "Config.json"), std::runtime_error);
     EXPECT_EQ(readText(locked / "Config.json"), "old");
     EXPECT_EQ(filesIn(locked), std::set<std::string>{"Config.json"});
+}
+
+// ---- whole runs --------------------------------------------------------------------------------
+
+// Each option through a value outside its choices, read from the settings file: the flag string
+// the run logs, with the same seed, gives the same image, unless a multiplier was typed by hand,
+// which the run applies as typed and warns about.
+TEST(SettingsRuns, LoggedFlagStringReproducesTheImage) {
+    tessa::testing::TempWorkDir work;
+    tessa::saveBin("rom.nes", tessa::testing::makeSyntheticRom(true));
+    const struct {
+        std::string option;
+        Json value;
+        bool handTyped = false;
+    } cases[] = {
+        {"Randomize Palettes", "false"},
+        {"Game Boy Style Reset", "yes"},
+        {"Minimalist Status Bar", 0},
+        {"No Powerup Delay", "true"},
+        {"Ice Overrides Wave", nullptr},
+        {"Map Complexity", 3},
+        {"Map Complexity", "Huge"},
+        {"Starting Health", "1000"},
+        {"Starting Health", 99},
+        {"Starting Health", 30},
+        {"Recovery Multiplier", 10},
+        {"Damage Multiplier", Json::array({"3x"})},
+        {"Spoiler Map", "Sometimes"},
+        {"Recovery Multiplier", "7x", true},
+        {"Damage Multiplier", "1.5x", true},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.option + " " + c.value.dump();
+        std::filesystem::remove("Log.txt");
+        writeText("Config.json", Settings::toJsonText(Json::object({{"Original ROM", "rom.nes"},
+                                                                    {"Random Seed", "7"},
+                                                                    {"Destination", "a.nes"},
+                                                                    {c.option, c.value}})));
+        Settings fromFile;
+        fromFile.loadConfig("Config.json", Settings::UnusableFile::Leave, {}, {});
+        std::vector<std::string> warnings;
+        ASSERT_NO_THROW(tessa::randomize(fromFile, {}, [&](const std::string& w) { warnings.push_back(w); }))
+            << label;
+
+        const std::string log = readText("Log.txt");
+        const std::string flags =
+            log.substr(log.find(" flags ") + 7, log.find(" on ") - log.find(" flags ") - 7);
+        Settings fromFlags;
+        fromFlags.setConfig("Original ROM", "rom.nes");
+        fromFlags.setConfig("Random Seed", "7");
+        fromFlags.setConfig("Destination", "b.nes");
+        fromFlags.setFlagString(flags);
+        ASSERT_NO_THROW(tessa::randomize(fromFlags, {}, {})) << label;
+
+        const bool same = tessa::loadBin("a.nes") == tessa::loadBin("b.nes");
+        EXPECT_EQ(same, !c.handTyped) << label << " flags " << flags;
+        const std::string warning =
+            c.option + " " + (c.handTyped ? c.value.get<std::string>() : "") +
+            " is not one of its choices: share the settings file, not only the flag string";
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), warning), c.handTyped ? 1 : 0) << label;
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [](const std::string& w) { return contains(w, "share the settings file"); }),
+                  c.handTyped ? 1 : 0)
+            << label;
+    }
 }

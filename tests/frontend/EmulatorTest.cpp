@@ -75,14 +75,27 @@ TEST_F(EmulatorTest, UnstartableEmulatorShowsTheSystemsMessage) {
     EXPECT_EQ(lastLine().color, "#F05047");
 }
 
-TEST_F(EmulatorTest, RandomizeAndPlayStartsEmulatorEvenAfterAFailedRun) {
+TEST_F(EmulatorTest, RandomizeAndPlayStartsTheEmulatorOnTheNewGameOnly) {
     settings.setConfig("Emulator", makeRecorder().string());
-    settings.setConfig("Original ROM", "missing.nes");
     settings.setConfig("Destination", "my games/<SEED> and <FLAGS>.nes");
-    open();
+    bool fail = true;
+    open([&](const Settings& s, const MessageSink&, const MessageSink&) -> std::string {
+        if (fail) throw GenerationError("Original Metroid ROM could not be read!");
+        return s.getFullDestination();
+    });
     entry("Seed Entry")->setText("a seed");
+
+    // A failed run leaves at most an earlier game at the destination: nothing to play.
     click("Randomize and Play Button");
-    EXPECT_EQ(lastLine().color, "#F05047");
+    const auto lines = consoleLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].text, "> Original Metroid ROM could not be read!");
+    EXPECT_EQ(lines.back().text, "> The emulator was not started because the run failed.");
+    QTest::qWait(400);
+    EXPECT_FALSE(std::filesystem::exists(record));
+
+    fail = false;
+    click("Randomize and Play Button");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
     EXPECT_EQ(readText(record), "emu lator.sh\n1\n" + settings.getFullDestination() + "\n");
     EXPECT_EQ(settings.getFullDestination(), "my games/a seed and CGIWI.nes");

@@ -161,6 +161,23 @@ TEST_F(BindingTest, ClosingRightAfterAChangeSavesIt) {
     EXPECT_EQ(settings.getConfig("Map Complexity"), "Low");
 }
 
+// Qt's text boxes stop at 32767 characters unless told otherwise; the settings must come back whole.
+TEST_F(BindingTest, LongTextComesBackWhole) {
+    const std::string digits(40000, '7');
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"Random Seed", digits},    {"Original ROM", digits + ".nes"},     {"Destination", "<SEED>" + digits},
+        {"Emulator", "/" + digits}, {"Recovery Multiplier", digits + "x"},
+    };
+    for (const auto& [key, value] : values)
+        settings.setConfig(key, value);
+    open();
+    waitTicks();
+    window->close();
+    for (const auto& [key, value] : values)
+        EXPECT_TRUE(settings.getConfig(key) == value) << key << ": " << settings.getConfigText(key).size();
+    EXPECT_EQ(entry("Flags Entry")->text().toStdString(), settings.getFlagString());
+}
+
 TEST_F(BindingTest, SettingsOfOtherTypesShowAsTextWithoutFailing) {
     settings.setConfig("Spoiler Map", nullptr);
     settings.setConfig("Map Complexity", Settings::Json::object({{"a", 1}}));

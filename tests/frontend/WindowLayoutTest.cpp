@@ -1,4 +1,5 @@
 // The window as built from its definition tree.
+#include <QFontDatabase>
 #include <QTabWidget>
 #include <filesystem>
 #include <functional>
@@ -94,7 +95,8 @@ TEST_F(LayoutTest, RowsStackTopToBottomAndRowsFillLeftToRight) {
     EXPECT_TRUE(view->isReadOnly());
     EXPECT_EQ(view->palette().color(QPalette::Base), QColor(Qt::black));
     EXPECT_EQ(view->palette().color(QPalette::Text), QColor("#C0DFFF"));
-    EXPECT_TRUE(QFontInfo(view->font()).fixedPitch());
+    // The font asked for, not the one the machine's fonts resolve it to.
+    EXPECT_EQ(view->font(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 TEST_F(LayoutTest, FlagsTabGridPutsLabelsRightAndChoicesLeft) {

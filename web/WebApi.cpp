@@ -1,0 +1,193 @@
+// The page's entry points into the core (embind). Each call gets the digests it needs handed in
+// just before (tessa.js does that), and every failure comes back as a message for the user, never
+// as an exception into JavaScript.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+#include <map>
+
+#include "HandedDigests.h"
+#include "engine/Game.h"
+#include "engine/RunChecks.h"
+#include "engine/SeedFinder.h"
+
+namespace tessa::web {
+
+namespace {
+
+using emscripten::val;
+
+std::map<std::string, Bytes, std::less<>> patchFiles;
+
+Bytes bytesOf(const val& array) {
+    return emscripten::convertJSArrayToNumberVector<std::uint8_t>(array);
+}
+
+val arrayOf(const Bytes& bytes) {
+    // A copy the page owns: a view into the module's memory would change under it.
+    return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+Settings settingsFor(const std::string& seed, const std::string& flags) {
+    Settings settings;
+    settings.setConfig("Random Seed", seed);
+    settings.setFlagString(flags);
+    return settings;
+}
+
+// A run in memory, as the tool runs one: the same settings, the same patch files, the same steps.
+struct Run {
+    Run(const Settings& settings, Bytes image, MessageSink print)
+        : game(settings, std::move(image), std::move(print)) {
+        game.patchLoader = [](const std::string& name) -> std::optional<Bytes> {
+            const auto found = patchFiles.find(name);
+            if (found == patchFiles.end()) return std::nullopt;
+            return found->second;
+        };
+    }
+    Game game;
+};
+
+val failure(const std::string& message, bool badSeed = false) {
+    val result = val::object();
+    result.set("ok", false);
+    result.set("error", message);
+    result.set("badSeed", badSeed);
+    return result;
+}
+
+template <class Body> val guarded(Body body) {
+    try {
+        return body();
+    } catch (const GenerationError& e) {
+        const std::string message = e.what();
+        return failure(message, message.rfind("Bad seed! ", 0) == 0);
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
+void handDigestFromPage(const std::string& algorithm, const val& input, const val& digest) {
+    handDigest(algorithm, bytesOf(input), bytesOf(digest));
+}
+
+void setPatchFile(const std::string& name, const val& bytes) {
+    patchFiles[name] = bytesOf(bytes);
+}
+
+int imageBodyOffset(const val& image) {
+    return static_cast<int>(bodyOffset(bytesOf(image)));
+}
+
+// Whether the file can be the game image at all, and the warning when it is not the clean dump.
+val inspectImage(const val& image) {
+    return guarded([&] {
+        // A Game checks the image; its random source needs only the empty seed's digest, always at hand.
+        Settings settings;
+        settings.setConfig("Random Seed", "");
+        Run run(settings, bytesOf(image), {});
+        val result = val::object();
+        result.set("ok", true);
+        if (auto warning = imageWarning(run.game.romData)) result.set("warning", *warning);
+        return result;
+    });
+}
+
+val run(const val& image, const std::string& seed, const std::string& flags) {
+    return guarded([&] {
+        std::vector<std::string> messages;
+        const Settings settings = settingsFor(seed, flags);
+        Run run(settings, bytesOf(image), [&](const std::string& m) { messages.push_back(m); });
+        if (auto warning = imageWarning(run.game.romData)) messages.push_back(*warning);
+        run.game.generateAndPatch();
+        const bool withMap = settings.getConfigText("Spoiler Map") != "None";
+        const std::string fileName = settings.getFullDestination();
+        messages.push_back("Randomization successful! Saving as " + fileName);
+        val result = val::object();
+        result.set("ok", true);
+        result.set("image", arrayOf(run.game.romData));
+        result.set("fileName", fileName);
+        result.set("mapSvg", withMap ? val(run.game.generateMapSpoilerText()) : val::null());
+        val list = val::array();
+        for (const std::string& m : messages)
+            list.call<void>("push", m);
+        result.set("messages", list);
+        return result;
+    });
+}
+
+// The whole run in memory, to tell whether a seed gives a game with these flags: SeedFinder's
+// check, with the patch files the page handed in. The page walks the seeds (SeedFinder's search
+// order, with the core's own whole-number rules) because each needs its digest handed in first.
+val seedWorks(const val& image, const std::string& seed, const std::string& flags) {
+    return guarded([&] {
+        const Settings settings = settingsFor(seed, flags);
+        Run run(settings, bytesOf(image), {});
+        run.game.generateAndPatch();
+        val result = val::object();
+        result.set("ok", true);
+        return result;
+    });
+}
+
+std::string checkCodeFromDigest(const val& sha256Bytes) {
+    const Bytes bytes = bytesOf(sha256Bytes);
+    Sha256 digest{};
+    if (bytes.size() != digest.size()) throw std::invalid_argument("A SHA-256 digest has 32 bytes");
+    std::copy(bytes.begin(), bytes.end(), digest.begin());
+    return checkCodeOf(digest);
+}
+
+// The ten options in flag order: name, choices (none for an on/off option) and default.
+std::string optionTable() {
+    Settings::Json table = Settings::Json::array();
+    for (const ConfigBit& row : configBits) {
+        const std::string name(row.option);
+        Settings::Json choices = Settings::Json::array();
+        for (std::string_view choice : row.choices)
+            choices.push_back(choice);
+        table.push_back(
+            {{"name", name}, {"choices", choices}, {"default", Settings::getDefaultConfig(name)}});
+    }
+    return table.dump();
+}
+
+// The options a flag string stands for, from the defaults, as the tool reads "--flags".
+std::string optionsOfFlags(const std::string& flags) {
+    Settings settings;
+    settings.setFlagString(flags);
+    Settings::Json options = Settings::Json::object();
+    for (const ConfigBit& row : configBits)
+        options[std::string(row.option)] = settings.getConfig(std::string(row.option));
+    return options.dump();
+}
+
+std::string flagsOfOptions(const std::string& optionsJson) {
+    Settings settings;
+    const Settings::Json options = Settings::Json::parse(optionsJson);
+    for (const ConfigBit& row : configBits) {
+        const std::string name(row.option);
+        if (options.contains(name)) settings.setConfig(name, options[name]);
+    }
+    return settings.getFlagString();
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(tessaquorbine) {
+    emscripten::function("version", &Settings::getVersion);
+    emscripten::function("handDigest", &handDigestFromPage);
+    emscripten::function("forgetDigests", &forgetDigests);
+    emscripten::function("setPatchFile", &setPatchFile);
+    emscripten::function("imageBodyOffset", &imageBodyOffset);
+    emscripten::function("inspectImage", &inspectImage);
+    emscripten::function("run", &run);
+    emscripten::function("seedWorks", &seedWorks);
+    emscripten::function("checkCodeFromDigest", &checkCodeFromDigest);
+    emscripten::function("isWholeNumberSeed", &isWholeNumberSeed);
+    emscripten::function("nextWholeNumber", &nextWholeNumber);
+    emscripten::function("optionTable", &optionTable);
+    emscripten::function("optionsOfFlags", &optionsOfFlags);
+    emscripten::function("flagsOfOptions", &flagsOfOptions);
+}
+
+} // namespace tessa::web

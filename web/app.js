@@ -1,0 +1,311 @@
+// The page: binds the controls to the core (tessa.js) and keeps the settings in local storage and,
+// when asked, the game image in IndexedDB. Nothing is sent anywhere.
+import { Tessa } from './tessa.js';
+
+const $ = (id) => document.getElementById(id);
+const settingsKey = 'tessaquorbine.settings';
+
+const state = {
+  tessa: null,
+  image: null, // { name, bytes }
+  options: {},
+  mapUrl: null,
+};
+
+// ---- settings and the remembered image ----
+
+function loadSettings() {
+  try {
+    return JSON.parse(localStorage.getItem(settingsKey)) || {};
+  } catch {
+    return {};
+  }
+}
+
+function saveSettings() {
+  const settings = { seed: $('seed').value, flags: $('flags').value, rememberImage: $('remember-image').checked };
+  try {
+    localStorage.setItem(settingsKey, JSON.stringify(settings));
+  } catch {
+    // Storage may be off (private windows); the page still works, it only forgets.
+  }
+}
+
+function imageStore(mode, use) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('tessaquorbine', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('images');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const db = open.result;
+      const transaction = db.transaction('images', mode);
+      const request = use(transaction.objectStore('images'));
+      transaction.oncomplete = () => { db.close(); resolve(request && request.result); };
+      transaction.onerror = () => { db.close(); reject(transaction.error); };
+    };
+  });
+}
+
+const rememberImage = (image) => imageStore('readwrite', (s) => s.put(image, 'original'));
+const forgetImage = () => imageStore('readwrite', (s) => s.delete('original'));
+const recallImage = () => imageStore('readonly', (s) => s.get('original'));
+
+// ---- messages ----
+
+function showError(text) {
+  $('error').textContent = text;
+  $('error').hidden = !text;
+}
+
+function showSuggestion(seed) {
+  $('suggested-seed').textContent = seed || '';
+  $('suggestion').hidden = !seed;
+}
+
+function showMessages(messages) {
+  const list = $('messages');
+  list.replaceChildren();
+  for (const text of messages) {
+    const item = document.createElement('li');
+    item.textContent = text;
+    if (text.startsWith('Warning:')) item.className = 'warning';
+    list.append(item);
+  }
+}
+
+function clearResult() {
+  showError('');
+  showSuggestion('');
+  $('result').hidden = true;
+}
+
+// ---- the image ----
+
+async function useImage(name, bytes, fromMemory = false) {
+  clearResult();
+  const inspection = await state.tessa.inspectImage(bytes);
+  if (!inspection.ok) {
+    state.image = null;
+    $('image-status').textContent = 'No image chosen.';
+    showError(`"${name}" is not a Metroid game image: ${inspection.error}. Choose the game's .nes file ` +
+              '(Metroid for the NES, USA version).');
+    updateRunButton();
+    return;
+  }
+  state.image = { name, bytes };
+  $('image-status').textContent = `${fromMemory ? 'Remembered image' : 'Image'}: ${name}` +
+    (inspection.warning ? ` (${inspection.warning})` : '');
+  if ($('remember-image').checked && !fromMemory) {
+    await rememberImage({ name, bytes }).catch(() => showError('The image could not be remembered in this browser.'));
+  }
+  updateRunButton();
+}
+
+async function readFile(file) {
+  if (!file) return;
+  try {
+    await useImage(file.name, new Uint8Array(await file.arrayBuffer()));
+  } catch (e) {
+    showError(`"${file.name}" could not be read: ${e.message}`);
+  }
+}
+
+function updateRunButton() {
+  $('randomize').disabled = !state.tessa;
+}
+
+// ---- options and flag string, kept in step ----
+
+function buildOptions() {
+  const box = $('options');
+  for (const row of state.tessa.optionTable) {
+    const label = document.createElement('label');
+    label.append(row.name);
+    let control;
+    if (row.choices.length === 0) {
+      control = document.createElement('input');
+      control.type = 'checkbox';
+    } else {
+      control = document.createElement('select');
+      for (const choice of row.choices) control.append(new Option(choice, choice));
+    }
+    control.dataset.option = row.name;
+    control.addEventListener('change', optionsChanged);
+    label.append(control);
+    box.append(label);
+  }
+}
+
+function showOptions(options) {
+  state.options = options;
+  for (const control of $('options').querySelectorAll('[data-option]')) {
+    const value = options[control.dataset.option];
+    if (control.type === 'checkbox') control.checked = value === true;
+    else control.value = value;
+  }
+}
+
+function optionsChanged() {
+  const options = {};
+  for (const control of $('options').querySelectorAll('[data-option]')) {
+    options[control.dataset.option] = control.type === 'checkbox' ? control.checked : control.value;
+  }
+  state.options = options;
+  $('flags').value = state.tessa.flagsOfOptions(options);
+  saveSettings();
+}
+
+function flagsTyped() {
+  showOptions(state.tessa.optionsOfFlags($('flags').value));
+  saveSettings();
+}
+
+// The flag string as the core writes it back, the form the file name and the shared text use.
+function flags() {
+  return state.tessa.flagsOfOptions(state.options);
+}
+
+// ---- seeds ----
+
+async function generate() {
+  clearResult();
+  if (!state.image) {
+    showError('Choose the game image first: Generate tries each seed on it and offers only seeds that work.');
+    return;
+  }
+  $('generate').disabled = true;
+  try {
+    $('seed').value = await state.tessa.generateSeed(state.image.bytes, flags());
+    saveSettings();
+  } catch (e) {
+    showError(e.message);
+  } finally {
+    $('generate').disabled = false;
+  }
+}
+
+// ---- the run ----
+
+function download(bytes, name, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+function showMap(svgText) {
+  if (state.mapUrl) URL.revokeObjectURL(state.mapUrl);
+  state.mapUrl = null;
+  $('map').replaceChildren();
+  $('map-section').hidden = svgText === null;
+  if (svgText === null) return;
+  // Parsed into the page, so its pictures (data/spoilermap/…) load from beside the page.
+  const svg = new DOMParser().parseFromString(svgText, 'image/svg+xml').documentElement;
+  $('map').append(document.importNode(svg, true));
+  state.mapUrl = URL.createObjectURL(new Blob([svgText], { type: 'image/svg+xml' }));
+  $('download-map').href = state.mapUrl;
+}
+
+async function randomize() {
+  clearResult();
+  showMessages([]);
+  if (!state.image) {
+    showError('No game image chosen: choose your Metroid (NES) .nes file above, or drop it on the page.');
+    return;
+  }
+  const seed = $('seed').value;
+  if (seed === '') {
+    showError('The seed is empty: type one, or press Generate for a seed that works.');
+    return;
+  }
+  $('randomize').disabled = true;
+  try {
+    const result = await state.tessa.run(state.image.bytes, seed, $('flags').value);
+    if (!result.ok) {
+      showError(result.badSeed
+        ? `Seed "${seed}" gives no game with these options. ${result.error}`
+        : result.error);
+      if (result.badSeed) showSuggestion(await state.tessa.suggestSeed(state.image.bytes, seed, $('flags').value));
+      return;
+    }
+    download(result.image, result.fileName, 'application/octet-stream');
+    showMessages(result.messages);
+    $('check-code').textContent = result.checkCode;
+    $('share-text').value = `${state.tessa.version} ${seed} ${flags()}`;
+    $('result').hidden = false;
+    showMap(result.mapSvg);
+  } finally {
+    $('randomize').disabled = false;
+  }
+}
+
+async function copyShare() {
+  const text = $('share-text').value;
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    $('share-text').select();
+    document.execCommand('copy');
+  }
+  $('copy-share').textContent = 'Copied';
+  setTimeout(() => ($('copy-share').textContent = 'Copy'), 1500);
+}
+
+// ---- start-up ----
+
+async function start() {
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  state.tessa = await Tessa.load(globalThis.createTessaCore);
+  const files = await (await fetch('files.json')).json();
+  for (const file of files.filter((f) => f.startsWith('data/patches/'))) {
+    const response = await fetch(file.split('/').map(encodeURIComponent).join('/'));
+    state.tessa.setPatchFile(file.slice('data/patches/'.length), new Uint8Array(await response.arrayBuffer()));
+  }
+  $('version').textContent = state.tessa.version;
+  buildOptions();
+
+  const settings = loadSettings();
+  $('seed').value = settings.seed ?? '';
+  $('remember-image').checked = settings.rememberImage === true;
+  $('flags').value = settings.flags ?? state.tessa.flagsOfOptions({});
+  flagsTyped();
+
+  $('image-file').addEventListener('change', () => readFile($('image-file').files[0]));
+  const zone = document.body;
+  zone.addEventListener('dragover', (e) => { e.preventDefault(); $('drop-zone').classList.add('over'); });
+  zone.addEventListener('dragleave', () => $('drop-zone').classList.remove('over'));
+  zone.addEventListener('drop', (e) => {
+    e.preventDefault();
+    $('drop-zone').classList.remove('over');
+    readFile(e.dataTransfer.files[0]);
+  });
+  $('remember-image').addEventListener('change', async () => {
+    saveSettings();
+    if (!$('remember-image').checked) await forgetImage().catch(() => {});
+    else if (state.image) await rememberImage(state.image).catch(() => {});
+  });
+  $('seed').addEventListener('input', saveSettings);
+  $('flags').addEventListener('input', flagsTyped);
+  $('flags').addEventListener('change', () => { $('flags').value = flags(); saveSettings(); });
+  $('generate').addEventListener('click', generate);
+  $('randomize').addEventListener('click', randomize);
+  $('copy-share').addEventListener('click', copyShare);
+  $('use-suggestion').addEventListener('click', () => {
+    $('seed').value = $('suggested-seed').textContent;
+    saveSettings();
+    randomize();
+  });
+
+  if (settings.rememberImage) {
+    const remembered = await recallImage().catch(() => null);
+    if (remembered) await useImage(remembered.name, remembered.bytes, true);
+  }
+  updateRunButton();
+  document.documentElement.dataset.ready = 'true';
+}
+
+start().catch((e) => showError('The page could not start: ' + e.message));

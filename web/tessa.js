@@ -1,0 +1,135 @@
+// The generator's core in the page (and in Node, for the tests). Loads the WebAssembly module and,
+// before each call, computes with Web Crypto every digest the call needs and hands it in: the core
+// has no hash code of its own here. Nothing leaves the machine.
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+async function digest(algorithm, bytes) {
+  return new Uint8Array(await crypto.subtle.digest(algorithm, bytes));
+}
+
+// Seeds go to the core as UTF-8; a lone surrogate would not survive the trip, so it becomes
+// U+FFFD on both sides alike.
+function wellFormed(text) {
+  return decoder.decode(encoder.encode(text));
+}
+
+export class Tessa {
+  // `createCore` is the module factory of tessaquorbine-core.js.
+  static async load(createCore, moduleOptions = {}) {
+    const core = await createCore(moduleOptions);
+    // A run's random source is seeded once with the empty text before its own seed.
+    const empty = new Uint8Array();
+    return new Tessa(core, ['SHA-512', empty, await digest('SHA-512', empty)]);
+  }
+
+  constructor(core, emptySeedDigest) {
+    this.core = core;
+    this.emptySeedDigest = emptySeedDigest;
+    this.imageDigests = new WeakMap();
+    this.version = core.version();
+    this.optionTable = JSON.parse(core.optionTable());
+  }
+
+  setPatchFile(name, bytes) {
+    this.core.setPatchFile(name, bytes);
+  }
+
+  async seedDigest(seed) {
+    const bytes = encoder.encode(seed);
+    return ['SHA-512', bytes, await digest('SHA-512', bytes)];
+  }
+
+  // Once for each image: the page runs many seeds on the same one. (Callers never change an image's
+  // bytes in place; a new file is a new array.)
+  async imageDigest(image) {
+    let known = this.imageDigests.get(image);
+    if (!known) {
+      const body = image.subarray(this.core.imageBodyOffset(image));
+      known = ['SHA-1', body, await digest('SHA-1', body)];
+      this.imageDigests.set(image, known);
+    }
+    return known;
+  }
+
+  withDigests(digests, call) {
+    this.core.forgetDigests();
+    for (const [algorithm, input, value] of [this.emptySeedDigest, ...digests]) {
+      this.core.handDigest(algorithm, input, value);
+    }
+    try {
+      return call();
+    } finally {
+      this.core.forgetDigests();
+    }
+  }
+
+  // { ok, error?, warning? }: whether the file can be the game image, and whether it is the known dump.
+  async inspectImage(image) {
+    const digests = [await this.imageDigest(image)];
+    return this.withDigests(digests, () => this.core.inspectImage(image));
+  }
+
+  // One whole run. { ok, error?, badSeed?, image, fileName, mapSvg (null without a map), messages, checkCode }
+  async run(image, seed, flags) {
+    seed = wellFormed(seed);
+    const digests = [await this.seedDigest(seed), await this.imageDigest(image)];
+    const result = this.withDigests(digests, () => this.core.run(image, seed, flags));
+    if (!result.ok) return result;
+    result.checkCode = this.core.checkCodeFromDigest(await digest('SHA-256', result.image));
+    result.messages.push('Check code: ' + result.checkCode);
+    return result;
+  }
+
+  // { ok, error?, badSeed? } for a run in memory with this seed and these flags.
+  async seedWorks(image, seed, flags) {
+    seed = wellFormed(seed);
+    const digests = [await this.seedDigest(seed)];
+    return this.withDigests(digests, () => this.core.seedWorks(image, seed, flags));
+  }
+
+  // Whole-number seeds as the core reads them: digits only, no leading zero ("007" is a text).
+  isWholeNumberSeed(seed) {
+    return this.core.isWholeNumberSeed(seed);
+  }
+
+  // The first whole number above `seed` that gives a game, tried up to `limit` numbers on; null
+  // when none does, or when the failure is not the seed's.
+  async nextWorkingSeed(image, seed, flags, limit = 1000) {
+    for (let i = 0; i < limit; ++i) {
+      seed = this.core.nextWholeNumber(seed);
+      const result = await this.seedWorks(image, seed, flags);
+      if (result.ok) return seed;
+      if (!result.badSeed) return null;
+    }
+    return null;
+  }
+
+  // For a seed that failed: the next whole number that works after a whole-number seed, a fresh
+  // working seed after any other text (as the tool and the window suggest); null when none is found.
+  async suggestSeed(image, failedSeed, flags) {
+    if (this.isWholeNumberSeed(failedSeed)) return this.nextWorkingSeed(image, failedSeed, flags);
+    return this.generateSeed(image, flags).catch(() => null);
+  }
+
+  // A fresh random 32-bit seed that gives a game with these flags.
+  async generateSeed(image, flags, limit = 1000) {
+    for (let i = 0; i < limit; ++i) {
+      const seed = String(crypto.getRandomValues(new Uint32Array(1))[0]);
+      const result = await this.seedWorks(image, seed, flags);
+      if (result.ok) return seed;
+      if (!result.badSeed) throw new Error(result.error);
+    }
+    throw new Error('No working seed found in ' + limit + ' tries');
+  }
+
+  optionsOfFlags(flags) {
+    return JSON.parse(this.core.optionsOfFlags(flags));
+  }
+
+  flagsOfOptions(options) {
+    return this.core.flagsOfOptions(JSON.stringify(options));
+  }
+}
+
