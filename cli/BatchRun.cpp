@@ -23,35 +23,6 @@ std::string svgBeside(const std::string& destination) {
     return p.replace_extension(".svg").string();
 }
 
-// The patch files, read once for the whole batch (a run reads only those its options ask for); a
-// file that cannot be loaded fails every run that needs it with the same message.
-class PatchCache {
-  public:
-    std::optional<Bytes> operator()(const std::string& name) {
-        std::lock_guard lock(mutex_);
-        auto it = files_.find(name);
-        if (it == files_.end()) {
-            Loaded loaded;
-            try {
-                loaded.file = loadPatchFile(name);
-            } catch (const GenerationError& error) {
-                loaded.failure = error.what();
-            }
-            it = files_.emplace(name, std::move(loaded)).first;
-        }
-        if (!it->second.failure.empty()) throw GenerationError(it->second.failure);
-        return it->second.file;
-    }
-
-  private:
-    struct Loaded {
-        Bytes file;
-        std::string failure;
-    };
-    std::mutex mutex_;
-    std::map<std::string, Loaded> files_;
-};
-
 // Warnings that every seed of a batch would give alike, shown once.
 class WarnOnce {
   public:

@@ -231,4 +231,20 @@ std::string randomize(const Settings& settings, const MessageSink& print, const 
     return destination;
 }
 
+std::optional<Bytes> PatchCache::operator()(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(name);
+    if (it == files_.end()) {
+        Loaded loaded;
+        try {
+            loaded.file = loadPatchFile(name);
+        } catch (const GenerationError& error) {
+            loaded.failure = error.what();
+        }
+        it = files_.emplace(name, std::move(loaded)).first;
+    }
+    if (!it->second.failure.empty()) throw GenerationError(it->second.failure);
+    return it->second.file;
+}
+
 } // namespace tessa

@@ -3,7 +3,9 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,6 +115,22 @@ Bytes readOriginalRom(const Settings& settings);
 // program's own). Throws GenerationError naming every place tried, why the file is unusable and the
 // option that needs it.
 Bytes loadPatchFile(const std::string& name);
+
+// The patch files, read once for many runs (a batch, a seed search) and safe to share between
+// threads: each is loaded on first use, and one that cannot be loaded fails every run that needs
+// it with the same message.
+class PatchCache {
+  public:
+    std::optional<Bytes> operator()(const std::string& name);
+
+  private:
+    struct Loaded {
+        Bytes file;
+        std::string failure;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Loaded> files_;
+};
 
 // One line of "Log.txt" for a successful run, line end included, and its appending.
 std::string makeLogLine(const Settings& settings, std::time_t now);
