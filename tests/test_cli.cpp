@@ -11,6 +11,7 @@
 
 #include "base/DataFiles.h"
 #include "engine/RunChecks.h"
+#include "support/Cli.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -18,17 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
-
-Result runCli(const std::string& args) {
-    const std::string command = std::string("'") + TESSA_CLI_PATH + "' " + args + " >out.txt 2>err.txt";
-    int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tessa::testing::readText("out.txt"),
-            tessa::testing::readText("err.txt")};
-}
+using Result = tessa::testing::CliResult;
+using tessa::testing::runCli;
 
 // The same under a limit on the size of any file the tool writes (RLIMIT_FSIZE): a write past it
 // fails as on a full disk, wherever the test runs and whoever runs it.
