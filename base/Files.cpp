@@ -39,7 +39,8 @@ void writeAtomically(const fs::path& path, const void* data, std::size_t size) {
     fs::path tmp = (dir.empty() ? fs::path(".") : dir) / tmpName;
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) throw std::system_error(errno, std::generic_category(), path.string());
-    bool ok = std::fwrite(data, 1, size, f) == size;
+    // An empty buffer may have no storage at all, and fwrite must not be handed a null pointer.
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     int writeErrno = errno;
     ok = (std::fflush(f) == 0) && ok;
     ok = (std::fclose(f) == 0) && ok;

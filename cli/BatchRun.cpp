@@ -1,10 +1,13 @@
 #include "cli/BatchRun.h"
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -17,29 +20,38 @@ namespace tessa {
 
 namespace {
 
-struct Outcome {
-    bool ok = false;
-    bool badSeed = false;
-    std::string text; // destination or failure message
-    std::string logLine;
-    long long micros = 0;
+// Warnings that every seed of a batch would give alike, shown once.
+class WarnOnce {
+  public:
+    explicit WarnOnce(std::ostream& err) : err_(err) {}
+    void operator()(const std::string& message) {
+        std::lock_guard lock(mutex_);
+        if (shown_.insert(message).second) err_ << message << '\n' << std::flush;
+    }
+
+  private:
+    std::ostream& err_;
+    std::mutex mutex_;
+    std::set<std::string> shown_;
 };
 
-Outcome runOne(const Settings& base, const Bytes& image, const std::string& seed, bool check,
-               PatchCache& patches) {
-    Outcome outcome;
+BatchOutcome runOne(const Settings& base, const Bytes& image, const std::string& seed, bool check,
+                    PatchCache& patches, WarnOnce& warn) {
+    BatchOutcome outcome;
     try {
         Settings settings = base; // every run has its own settings and its own random source
         settings.setConfig(key::randomSeed, seed);
         RunPlan plan;
         plan.writeFiles = !check;
         plan.mapPlace = RunPlan::MapPlace::BesideImage;
-        plan.appendLog = false; // the batch appends every line at its end, in seed order
+        plan.appendLog = false;  // the report appends the lines in seed order
+        plan.checkInput = false; // checked once for the whole batch
         plan.patches = [&patches](const std::string& name) { return patches(name); };
+        plan.warn = [&warn](const std::string& message) { warn(message); };
         RunResult result = performRun(settings, image, plan);
         outcome.ok = true;
         outcome.text = result.destination;
-        outcome.logLine = result.logLine;
+        outcome.logLine = std::move(result.logLine);
     } catch (const BadSeed& e) {
         outcome.text = e.what();
         outcome.badSeed = true;
@@ -52,59 +64,138 @@ Outcome runOne(const Settings& base, const Bytes& image, const std::string& seed
 } // namespace
 
 int runBatch(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& err) {
-    const std::string romPath = settings.getConfigText("Original ROM");
-    std::optional<Bytes> image = romPath.empty() ? std::nullopt : loadBin(romPath);
-    if (!image || image->empty()) {
-        err << "Original Metroid ROM could not be read!\n";
+    Bytes image;
+    try {
+        // Refused before the first run: a report line holds the seed, and each run of a bad
+        // multiplier or a shared file name would fail or overwrite alike.
+        if (options.count == 1) checkSeedText(options.singleSeed);
+        checkMultipliers(settings);
+        if (!options.check && options.count > 1 &&
+            settings.getConfigText(key::destination).find("<SEED>") == std::string::npos)
+            throw GenerationError(
+                "--count writes every game to " + settings.getConfigText(key::destination) +
+                ", each over the last: put <SEED> in --out (such as --out \"game_<SEED>.nes\"), "
+                "or add --check to write nothing");
+        image = readOriginalRom(settings);
+    } catch (const GenerationError& e) {
+        err << e.what() << '\n';
         return 1;
     }
-    if (auto warning = imageWarning(*image)) err << *warning << '\n';
+    if (auto warning = imageWarning(image)) err << *warning << '\n';
 
-    std::vector<std::string> seeds(options.count);
-    for (unsigned i = 0; i < options.count; ++i)
-        seeds[i] = options.count == 1 ? options.singleSeed : std::to_string(options.firstSeed + i);
-
-    std::vector<Outcome> outcomes(options.count);
     PatchCache patches;
-    std::atomic<unsigned> next{0};
+    WarnOnce warn(err);
+    return reportBatch(
+        options,
+        [&](const std::string& seed) { return runOne(settings, image, seed, options.check, patches, warn); },
+        out, err);
+}
+
+int reportBatch(const BatchOptions& options,
+                const std::function<BatchOutcome(const std::string& seed)>& runSeed, std::ostream& out,
+                std::ostream& err) {
+    const auto seedOf = [&](unsigned i) {
+        return options.count == 1 ? options.singleSeed : std::to_string(options.firstSeed + i);
+    };
+
+    // Outcome i waits in slot i % window until the report reaches it. A worker takes index i only
+    // while i < reported + window, so the slot's previous outcome has been reported by then.
+    const unsigned window = std::max(1u, options.window);
+    std::vector<std::optional<BatchOutcome>> slots(window);
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned next = 0, reported = 0;
+
     auto worker = [&] {
-        for (unsigned i; (i = next++) < options.count;) {
+        for (;;) {
+            unsigned i = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return next >= options.count || next - reported < window; });
+                if (next >= options.count) return;
+                i = next++;
+            }
             const auto start = std::chrono::steady_clock::now();
-            outcomes[i] = runOne(settings, *image, seeds[i], options.check, patches);
+            BatchOutcome outcome;
+            try {
+                outcome = runSeed(seedOf(i));
+            } catch (const std::exception& e) {
+                outcome = BatchOutcome();
+                outcome.text = e.what();
+            }
             const auto elapsed = std::chrono::steady_clock::now() - start;
-            outcomes[i].micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+            outcome.micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+            {
+                std::lock_guard lock(mutex);
+                slots[i % window] = std::move(outcome);
+            }
+            changed.notify_all();
         }
     };
     std::vector<std::thread> threads;
     const unsigned jobs = std::max(1u, std::min(options.jobs, options.count));
-    for (unsigned j = 1; j < jobs; ++j)
+    for (unsigned j = 0; j < jobs; ++j)
         threads.emplace_back(worker);
-    worker();
-    for (auto& t : threads)
-        t.join();
 
+    // Log lines go out in seed order, a chunk at a time; after a failure no later chunk is tried,
+    // so the log never has a gap in the middle.
     std::string logLines;
-    unsigned succeeded = 0;
+    std::optional<std::string> logFailure;
+    std::optional<std::string> firstLoggedSeed;
+    auto flushLog = [&] {
+        if (logLines.empty() || logFailure) return;
+        try {
+            appendLogLines("Log.txt", logLines);
+        } catch (const std::system_error& e) {
+            logFailure = "The games were saved, but the log lines from seed " + *firstLoggedSeed +
+                         " on could not be added to Log.txt (left as it was): " + e.code().message();
+        }
+        logLines.clear();
+        firstLoggedSeed.reset();
+    };
+
+    unsigned succeeded = 0, logged = 0;
     bool otherFailure = false;
     std::map<std::string, unsigned> failures;
     for (unsigned i = 0; i < options.count; ++i) {
-        const Outcome& o = outcomes[i];
-        out << seeds[i] << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text;
+        BatchOutcome o;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return slots[i % window].has_value(); });
+            o = std::move(*slots[i % window]);
+            slots[i % window].reset();
+            ++reported;
+        }
+        changed.notify_all();
+        const std::string seed = seedOf(i);
+        out << seed << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text;
         if (options.timing) out << '\t' << o.micros;
         out << '\n';
         if (o.ok) {
             ++succeeded;
-            logLines += o.logLine;
+            if (!options.check && !o.logLine.empty()) {
+                if (!firstLoggedSeed) firstLoggedSeed = seed;
+                logLines += o.logLine;
+                if (++logged % window == 0) flushLog();
+            }
         } else {
             ++failures[o.text];
             otherFailure |= !o.badSeed;
         }
     }
+    for (auto& t : threads)
+        t.join();
+    flushLog();
+
     out << options.count << " runs: " << succeeded << " succeeded, " << options.count - succeeded
         << " failed\n";
     for (const auto& [message, n] : failures)
         out << n << '\t' << message << '\n';
-    if (!options.check && !logLines.empty()) appendLogLines("Log.txt", logLines);
+    out << std::flush;
+    if (logFailure) {
+        err << *logFailure << '\n';
+        return 2;
+    }
     return otherFailure ? 1 : 0;
 }
 

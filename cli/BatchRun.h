@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -11,12 +12,32 @@ struct BatchOptions {
     std::string singleSeed; // used when count is 1
     unsigned count = 1;
     unsigned jobs = 1;
-    bool check = false; // in memory only: nothing is written
+    bool check = false;  // in memory only: nothing is written
     bool timing = false; // each seed's line gets its run time in microseconds as a fourth column
+    // Outcomes finished ahead of the report's next line that are held at most; a worker that gets
+    // this far ahead waits. Log lines are appended in chunks of as many lines. Memory stays the
+    // same for any count.
+    unsigned window = 1024;
+};
+
+// What one seed's run gives the report.
+struct BatchOutcome {
+    bool ok = false;
+    bool badSeed = false; // failed with a "Bad seed!" message
+    std::string text;     // destination or failure message
+    std::string logLine;  // for "Log.txt", line end included; empty in a check
+    long long micros = 0; // filled in by the batch
 };
 
 // Runs `count` seeds on `jobs` threads, each exactly as a single run of that seed would go, and
-// reports one line per seed in seed order plus a summary. Returns the process exit code.
+// reports one line per seed in seed order as the runs finish, then a summary. Returns the process
+// exit code.
 int runBatch(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& err);
+
+// The report and the log of a batch around any run of one seed; `runSeed` is called on several
+// threads at once.
+int reportBatch(const BatchOptions& options,
+                const std::function<BatchOutcome(const std::string& seed)>& runSeed, std::ostream& out,
+                std::ostream& err);
 
 } // namespace tessa

@@ -1,7 +1,10 @@
 // Command-line front end: a generation run with the program's settings, for scripts, races and
 // seed hunting. It never writes the settings file.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <csignal>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include "cli/BatchRun.h"
@@ -34,15 +37,28 @@ int findSeeds(const tessa::Settings& settings, const std::string& first, unsigne
     return 0;
 }
 
+constexpr unsigned mostJobs = 256;
+
+// A whole number from 1 to `most` in plain decimal digits; nothing otherwise.
+std::optional<unsigned> wholeNumber(const std::string& text, unsigned most) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 1 || value > most)
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit then fails a write with a message, as a full disk does, instead of killing
+    // the tool between two writes.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     CLI::App app{"Tessaquorbine " + tessa::Settings::getVersion() +
                  ": builds a randomized Metroid image from a seed and a flag string."};
     std::string configFile = "Config.json";
-    std::optional<std::string> rom, seed, flags, out;
-    std::optional<unsigned> count;
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    std::optional<std::string> rom, seed, flags, out, countText, jobsText;
     bool check = false;
     bool find = false;
     bool timing = false;
@@ -53,11 +69,9 @@ int main(int argc, char** argv) {
     app.add_option("--flags", flags, "flag string of the ten options");
     app.add_option("--out", out, "destination path; may hold <SEED> and <FLAGS>");
     app.add_option(
-           "--count", count,
-           "run this many seeds: S, S+1, ... from a whole-number seed S (with --find: find this many)")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--jobs", jobs, "threads for --count (default: the number of cores)")
-        ->check(CLI::PositiveNumber);
+        "--count", countText,
+        "run this many seeds: S, S+1, ... from a whole-number seed S (with --find: find this many)");
+    app.add_option("--jobs", jobsText, "threads for --count (default: the number of cores)");
     app.add_flag("--check", check, "generate in memory only and write nothing");
     app.add_flag("--playthrough", showPlaythrough,
                  "print the order in which a player can reach every powerup, in spheres; writes nothing");
@@ -72,6 +86,22 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
+    std::optional<unsigned> count;
+    unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, mostJobs);
+    if (countText && !(count = wholeNumber(*countText, std::numeric_limits<unsigned>::max()))) {
+        std::cerr << "--count must be a whole number from 1 to " << std::numeric_limits<unsigned>::max()
+                  << ", not \"" << *countText << "\"\n";
+        return 2;
+    }
+    if (jobsText) {
+        const std::optional<unsigned> asked = wholeNumber(*jobsText, mostJobs);
+        if (!asked) {
+            std::cerr << "--jobs must be a whole number from 1 to " << mostJobs << ", not \"" << *jobsText
+                      << "\"\n";
+            return 2;
+        }
+        jobs = *asked;
+    }
 
     auto print = [](const std::string& message) { std::cout << message << '\n' << std::flush; };
     auto warn = [](const std::string& message) { std::cerr << message << '\n' << std::flush; };
@@ -83,10 +113,10 @@ int main(int argc, char** argv) {
                             count || check || find || showPlaythrough ? tessa::MessageSink(warn)
                                                                       : tessa::MessageSink(print),
                             warn);
-        if (rom) settings.setConfig("Original ROM", *rom);
-        if (seed) settings.setConfig("Random Seed", *seed);
+        if (rom) settings.setConfig(tessa::key::originalRom, *rom);
+        if (seed) settings.setConfig(tessa::key::randomSeed, *seed);
         if (flags) settings.setFlagString(*flags);
-        if (out) settings.setConfig("Destination", *out);
+        if (out) settings.setConfig(tessa::key::destination, *out);
 
         if (showPlaythrough) {
             tessa::Run game(settings, tessa::readOriginalRom(settings));
@@ -97,7 +127,7 @@ int main(int argc, char** argv) {
             return text.find("Cannot be finished: ") == std::string::npos ? 0 : 1;
         }
         if (find) {
-            const std::string first = settings.getConfigText("Random Seed");
+            const std::string first = settings.getConfigText(tessa::key::randomSeed);
             if (!tessa::isWholeNumberSeed(first)) {
                 std::cerr << "--find needs a whole-number seed, not \"" << first << "\"\n";
                 return 2;
@@ -110,7 +140,7 @@ int main(int argc, char** argv) {
             options.jobs = jobs;
             options.check = check;
             options.timing = timing;
-            options.singleSeed = settings.getConfigText("Random Seed");
+            options.singleSeed = settings.getConfigText(tessa::key::randomSeed);
             if (options.count > 1) {
                 const std::string& s = options.singleSeed;
                 if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) {
@@ -126,7 +156,7 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << '\n';
         if (dynamic_cast<const tessa::BadSeed*>(&e)) {
             // Name a seed that works with the same flags, so the user knows what to try next.
-            const std::string failed = settings.getConfigText("Random Seed");
+            const std::string failed = settings.getConfigText(tessa::key::randomSeed);
             tessa::SeedFinder finder(settings);
             if (auto search = finder.suggestFor(failed); search.seed)
                 std::cerr << tessa::workingSeedLine(*search.seed, settings) << '\n';

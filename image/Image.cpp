@@ -11,12 +11,12 @@ bool hasHeader(std::span<const std::uint8_t> data) {
 }
 
 Image::Image(Bytes data) : bytes(std::move(data)) {
-    if (bytes.empty()) throw GenerationError("Original Metroid ROM could not be read!");
+    if (bytes.empty()) throw GenerationError("Original Metroid ROM could not be read! The image is empty.");
     headered = hasHeader(bytes);
     // Every named place must lie inside the image before anything is edited.
     if (bytes.size() < minimumRomSize + (headered ? headerSize : 0))
         throw GenerationError("Original Metroid ROM is too short: " + std::to_string(bytes.size()) +
-                              " bytes");
+                              " bytes. It does not look like the game; choose a clean dump of Metroid.");
 }
 
 } // namespace tessa

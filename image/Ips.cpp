@@ -25,13 +25,13 @@ unsigned readBigEndian(const Bytes& file, std::size_t pos, int width) {
 
 } // namespace
 
-void applyPatch(Image& image, const std::string& name, const PatchSource& patches) {
+void applyPatch(Image& image, const std::string& name, const PatchSource& patches, const MessageSink& warn) {
     std::optional<Bytes> loaded = patches ? patches(name) : std::nullopt;
     if (!loaded || loaded->empty()) throw GenerationError("Couldn't load patch file " + name + ".");
-    applyIps(image, *loaded, name);
+    applyIps(image, *loaded, name, warn);
 }
 
-void applyIps(Image& image, const Bytes& file, const std::string& name) {
+void applyIps(Image& image, const Bytes& file, const std::string& name, const MessageSink& warn) {
     Bytes& romData = image.bytes;
     if (!holdsAt(file, 0, ipsHeader))
         throw GenerationError("Patch " + name + " doesn't seem to have a valid IPS header");
@@ -53,6 +53,7 @@ void applyIps(Image& image, const Bytes& file, const std::string& name) {
             romData[static_cast<std::size_t>(i)] = byteAt(static_cast<std::size_t>(i - offset));
     };
 
+    const std::size_t sizeBefore = romData.size();
     std::size_t pos = ipsHeader.size();
     while (pos < end) {
         need(pos, 5);
@@ -72,6 +73,10 @@ void applyIps(Image& image, const Bytes& file, const std::string& name) {
             pos += size;
         }
     }
+    // Allowed, and saved at the new length, but an emulator may not take the image any more.
+    if (romData.size() > sizeBefore && warn)
+        warn("Warning: patch " + name + " makes the image longer: " + std::to_string(romData.size()) +
+             " bytes instead of " + std::to_string(sizeBefore));
 }
 
 } // namespace tessa

@@ -37,16 +37,28 @@ std::string asked(const MultiplierOption& option) {
     return std::string(option.name) + " " + std::string(option.text);
 }
 
-double multiplyBcd(Image& image, Address address, const MultiplierOption& option, int bytes) {
-    const double multi = option.value;
+// The game keeps these values as decimal digits; anything else means the image is another file.
+void checkDecimal(Image& image, Address address, const MultiplierOption& option, int bytes) {
     AddressMarker marker(image, address);
-    long long stored = bytes == 1 ? marker.read() : marker.readWord();
+    const long long stored = bytes == 1 ? marker.read() : marker.readWord();
     for (long long digits = stored; digits != 0; digits >>= 4) {
         if ((digits & 0xF) > 9)
-            throw GenerationError(asked(option) + " can't be applied: the " +
-                                  std::string(addressName(address)) + " value " + hexText(stored, bytes * 2) +
-                                  " is no decimal number");
+            throw GenerationError("The original ROM does not look like Metroid: " + asked(option) +
+                                  " can't be applied, as the " + std::string(addressName(address)) +
+                                  " value " + hexText(stored, bytes * 2) +
+                                  " is no decimal number. Choose a clean dump of the game.");
     }
+}
+
+// The areas whose damage values the damage multiplier multiplies, in the order it does.
+constexpr AreaId damagedAreas[] = {AreaId::Brinstar, AreaId::Norfair, AreaId::Kraid, AreaId::Ridley,
+                                   AreaId::Tourian};
+
+double multiplyBcd(Image& image, Address address, const MultiplierOption& option, int bytes) {
+    const double multi = option.value;
+    checkDecimal(image, address, option, bytes);
+    AddressMarker marker(image, address);
+    long long stored = bytes == 1 ? marker.read() : marker.readWord();
     double product = static_cast<double>(bcdToInt(stored)) * multi;
     // Packed, a whole part of 100 (10,000 for a word) or more no longer fits; checked before packing
     // since a product of any size may come from a multiplier typed by hand.
@@ -91,9 +103,9 @@ void patchTitle(Image& image, std::string_view flagString, std::string_view seed
     strings.string("tessaquorbine " + std::string(programVersion), 24);
 }
 
-void patchStatusBar(Image& image, const PatchSource& patches) {
-    applyPatch(image, "Minimalist Status Bar.ips", patches);
-    applyPatch(image, "Minimalist Status CHR.ips", patches);
+void patchStatusBar(Image& image, const PatchSource& patches, const MessageSink& warn) {
+    applyPatch(image, "Minimalist Status Bar.ips", patches, warn);
+    applyPatch(image, "Minimalist Status CHR.ips", patches, warn);
 }
 
 void patchRecoveryMultiplier(Image& image, const MultiplierOption& option) {
@@ -113,9 +125,18 @@ void patchRecoveryMultiplier(Image& image, const MultiplierOption& option) {
 }
 
 void patchDamageMultiplier(Image& image, const MultiplierOption& option) {
-    for (AreaId area : {AreaId::Brinstar, AreaId::Norfair, AreaId::Kraid, AreaId::Ridley, AreaId::Tourian})
+    for (AreaId area : damagedAreas)
         multiplyBcdWord(image, areaAddressOf(area, AreaPlace::Damage), option);
     multiplyBcdByte(image, Address::LavaDamage, option);
+}
+
+void checkMultipliedValues(Image& image, const MultiplierOption* recovery, const MultiplierOption* damage) {
+    if (recovery) checkDecimal(image, Address::LargeEnergyPickup, *recovery, 1);
+    if (damage) {
+        for (AreaId area : damagedAreas)
+            checkDecimal(image, areaAddressOf(area, AreaPlace::Damage), *damage, 2);
+        checkDecimal(image, Address::LavaDamage, *damage, 1);
+    }
 }
 
 void patchStartingHealth(Image& image) {

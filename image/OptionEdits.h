@@ -27,9 +27,14 @@ double multiplyBcdWord(Image& image, Address address, const MultiplierOption& op
 
 // The flag string and the seed on the title screen, with the program's name and version.
 void patchTitle(Image& image, std::string_view flagString, std::string_view seed);
-void patchStatusBar(Image& image, const PatchSource& patches);
+void patchStatusBar(Image& image, const PatchSource& patches, const MessageSink& warn = {});
 void patchRecoveryMultiplier(Image& image, const MultiplierOption& option);
 void patchDamageMultiplier(Image& image, const MultiplierOption& option);
 void patchStartingHealth(Image& image);
+
+// Every value that the multipliers to be applied (those not null) will read must be a decimal
+// number, as in the game, before either is applied: on an image of random bytes the failure then
+// says that the image is another file rather than that a product does not fit.
+void checkMultipliedValues(Image& image, const MultiplierOption* recovery, const MultiplierOption* damage);
 
 } // namespace tessa

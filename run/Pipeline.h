@@ -18,9 +18,12 @@ struct RunPlan {
     enum class MapPlace { WorkingFolder, BesideImage } mapPlace = MapPlace::WorkingFolder;
     // Off: the log line is only returned, for a caller that appends many lines at once.
     bool appendLog = true;
+    // Off for a caller that has made these checks once for many runs: the image warning, the flag
+    // string warnings, the seed text and the multipliers.
+    bool checkInput = true;
     PatchSource patches; // unset: the data folder
     MessageSink print;   // progress and success
-    MessageSink warn;    // the image warning (which never stops the run); unset: not checked
+    MessageSink warn;    // warnings that never stop the run
 };
 
 struct RunResult {
@@ -29,13 +32,14 @@ struct RunResult {
 };
 
 // The one run sequence that the window, the tool's single run and its batch share: checks the
-// image (and warns when it is not the known clean dump), refuses a destination that names the
-// original, generates and edits, writes the image, then the spoiler map, then the log line, and
-// reports success with the check code. Failures throw; nothing is written before generation is done.
+// image (and warns when it is not the known clean dump), the seed, the multipliers and the
+// destination, generates and edits, writes the image, then the spoiler map, then the log line, and
+// reports success with the check code. Failures throw; nothing is written before generation is
+// done, and a failure after the image is written says that the game was saved.
 RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan);
 
-// The image named by "Original ROM" (relative paths against the working directory); a missing or
-// empty file fails with the run's message, any other failure to read it with the system's text.
+// The image named by "Original ROM", read whole; a GenerationError names the path and the reason
+// when it cannot be, or says how to choose one when none is.
 Bytes readOriginalRom(const Settings& settings);
 
 // One whole run of the image named by "Original ROM" (relative paths against the working
@@ -44,6 +48,7 @@ std::string randomize(const Settings& settings, const MessageSink& print, const 
 
 // One line of "Log.txt" for a successful run, line end included, and its appending.
 std::string makeLogLine(const Settings& settings, std::time_t now);
+// All or nothing: on a failure the file is cut back to its old length before the error is thrown.
 void appendLogLines(const std::filesystem::path& file, const std::string& lines);
 
 } // namespace tessa

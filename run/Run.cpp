@@ -39,15 +39,20 @@ void Run::generate() {
 void Run::applyOptions() {
     if (settings.isConfigSet(key::randomizePalettes)) randomizePalettes(image, random, world.areaOrder());
     patchTitle(image, settings.getFlagString(), settings.getConfigText(key::randomSeed));
-    if (settings.isConfigSet(key::minimalistStatusBar)) patchStatusBar(image, patches);
+    if (settings.isConfigSet(key::minimalistStatusBar)) patchStatusBar(image, patches, warn);
+    std::optional<MultiplierOption> recovery, damage;
     if (settings.getConfigText(key::recoveryMultiplier) != "1x")
-        patchRecoveryMultiplier(image, multiplierOption(settings, key::recoveryMultiplier));
+        recovery = multiplierOption(settings, key::recoveryMultiplier);
     if (settings.getConfigText(key::damageMultiplier) != "1x")
-        patchDamageMultiplier(image, multiplierOption(settings, key::damageMultiplier));
+        damage = multiplierOption(settings, key::damageMultiplier);
+    checkMultipliedValues(image, recovery ? &*recovery : nullptr, damage ? &*damage : nullptr);
+    if (recovery) patchRecoveryMultiplier(image, *recovery);
+    if (damage) patchDamageMultiplier(image, *damage);
     if (settings.getConfigText(key::startingHealth) != "30") patchStartingHealth(image);
-    if (settings.isConfigSet(key::noPowerupDelay)) applyPatch(image, "No Powerup Delay.ips", patches);
-    if (settings.isConfigSet(key::iceOverridesWave)) applyPatch(image, "Ice Overrides Wave.ips", patches);
-    if (settings.isConfigSet(key::gameBoyStyleReset)) applyPatch(image, "Game Boy Style Reset.ips", patches);
+    for (const auto& [option, file] : {std::pair{key::noPowerupDelay, "No Powerup Delay.ips"},
+                                       std::pair{key::iceOverridesWave, "Ice Overrides Wave.ips"},
+                                       std::pair{key::gameBoyStyleReset, "Game Boy Style Reset.ips"}})
+        if (settings.isConfigSet(option)) applyPatch(image, file, patches, warn);
 }
 
 } // namespace tessa

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/MessageSink.h"
 #include "base/Random.h"
 #include "engine/Walk.h"
 #include "engine/World.h"
@@ -32,6 +33,8 @@ class Run {
     PowerupPools pools;
     World world;
     PatchSource patches;
+    // Warnings about the input that do not stop the run (a patch file that lengthens the image).
+    MessageSink warn;
 };
 
 // Generates the run's world in memory and returns its playthrough (see engine/Solver.h).

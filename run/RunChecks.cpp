@@ -12,9 +12,39 @@ namespace tessa {
 
 namespace fs = std::filesystem;
 
-void checkDestinationIsNotOriginal(const std::string& original, const std::string& destination) {
-    if (original.empty() || destination.empty()) return;
+void checkSeedText(const std::string& seed) {
+    for (std::size_t i = 0; i < seed.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(seed[i]);
+        const auto following = i + 1 < seed.size() ? static_cast<unsigned char>(seed[i + 1]) : 0u;
+        unsigned control = 0;
+        if (byte < 0x20 || byte == 0x7F)
+            control = byte;
+        else if (byte == 0xC2 && following >= 0x80 && following <= 0x9F) // U+0080 to U+009F in UTF-8
+            control = following;
+        else
+            continue;
+        char code[8];
+        std::snprintf(code, sizeof code, "U+%04X", control);
+        throw GenerationError(std::string("The seed cannot contain the control character ") + code);
+    }
+}
+
+void checkMultipliers(const Settings& settings) {
+    for (const char* option : {key::recoveryMultiplier, key::damageMultiplier})
+        if (settings.getConfigText(option) != "1x") (void)settings.getConfigMultiplier(option);
+}
+
+void checkDestination(const std::string& original, const std::string& destination) {
+    if (destination.empty())
+        throw GenerationError(
+            "No destination is set: choose a file name to save the game as (--out, or Browse "
+            "beside \"Save as:\")");
+    const fs::path path(destination);
     std::error_code ec;
+    if (!path.has_filename() || path.filename() == "." || path.filename() == ".." ||
+        fs::is_directory(path, ec))
+        throw GenerationError("Destination " + destination + " is a folder; choose a file name");
+    if (original.empty()) return;
     bool same = fs::equivalent(original, destination, ec);
     if (ec) same = fs::weakly_canonical(original, ec) == fs::weakly_canonical(destination, ec);
     if (same) throw GenerationError("Destination is the original ROM; choose another name");

@@ -5,11 +5,21 @@
 
 #include "base/Digest.h"
 #include "base/Files.h"
+#include "settings/Settings.h"
 
 namespace tessa {
 
-// Fails with a GenerationError when the destination names the original image itself.
-void checkDestinationIsNotOriginal(const std::string& original, const std::string& destination);
+// The checks a run makes on its input before any work, each failing with a GenerationError that
+// names the value and says what to do.
+
+// A control character in the seed would end the log line or a batch report line early and let the
+// rest of the seed pass for lines of its own.
+void checkSeedText(const std::string& seed);
+// A multiplier that is applied (not "1x") must read as one before the generation starts, rather
+// than failing after it.
+void checkMultipliers(const Settings& settings);
+// The destination must name a file, and not the original image.
+void checkDestination(const std::string& original, const std::string& destination);
 
 // The warning to show when the image is not the known clean dump of the game; nothing otherwise.
 // `bodySha1Hex` is the seam that computes the digest of the image without its header.

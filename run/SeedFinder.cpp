@@ -60,20 +60,7 @@ std::optional<SeedFailure> SeedFinder::check(const std::string& seed) {
     if (imageFailure_) return imageFailure_;
     settings_.setConfig(key::randomSeed, seed);
     try {
-        Run run(settings_, *image_, [this](const std::string& name) -> std::optional<Bytes> {
-            auto it = patches_.find(name);
-            if (it == patches_.end()) {
-                PatchFile loaded;
-                try {
-                    loaded.file = loadPatchFile(name);
-                } catch (const GenerationError& error) {
-                    loaded.failure = error.what();
-                }
-                it = patches_.emplace(name, std::move(loaded)).first;
-            }
-            if (!it->second.failure.empty()) throw GenerationError(it->second.failure);
-            return it->second.file;
-        });
+        Run run(settings_, *image_, [this](const std::string& name) { return patches_(name); });
         run.generate();
         return std::nullopt;
     } catch (const BadSeed& error) {
@@ -84,10 +71,10 @@ std::optional<SeedFailure> SeedFinder::check(const std::string& seed) {
     }
 }
 
-SeedSearch SeedFinder::nextWorking(const std::string& first, int tries) {
+SeedSearch SeedFinder::search(const std::function<std::string()>& nextSeed, int tries) {
     SeedSearch search;
-    std::string seed = first;
-    for (; search.tries < tries; seed = nextWholeNumber(std::move(seed))) {
+    while (search.tries < tries) {
+        const std::string seed = nextSeed();
         ++search.tries;
         search.lastFailure = check(seed);
         if (!search.lastFailure) {
@@ -100,19 +87,20 @@ SeedSearch SeedFinder::nextWorking(const std::string& first, int tries) {
     return search;
 }
 
+SeedSearch SeedFinder::nextWorking(const std::string& first, int tries) {
+    std::string seed = first;
+    bool firstTry = true;
+    return search(
+        [&] {
+            if (!firstTry) seed = nextWholeNumber(std::move(seed));
+            firstTry = false;
+            return seed;
+        },
+        tries);
+}
+
 SeedSearch SeedFinder::freshWorking(const std::function<std::uint32_t()>& draw, int tries) {
-    SeedSearch search;
-    while (search.tries < tries) {
-        const std::string seed = std::to_string(draw());
-        ++search.tries;
-        search.lastFailure = check(seed);
-        if (!search.lastFailure) {
-            search.seed = seed;
-            break;
-        }
-        if (!search.lastFailure->badSeed) break;
-    }
-    return search;
+    return search([&] { return std::to_string(draw()); }, tries);
 }
 
 SeedSearch SeedFinder::suggestFor(const std::string& failedSeed, const std::function<std::uint32_t()>& draw) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Files.h"
+#include "run/PatchFiles.h"
 #include "settings/Settings.h"
 
 namespace tessa {
@@ -55,15 +56,14 @@ class SeedFinder {
     const Settings& settings() const { return settings_; }
 
   private:
+    // Tries the seeds `nextSeed` gives until one works, one fails in a way no seed can mend, or
+    // `tries` are used up.
+    SeedSearch search(const std::function<std::string()>& nextSeed, int tries);
+
     Settings settings_;
     std::optional<Bytes> image_;
     std::optional<SeedFailure> imageFailure_;
-    // Each patch file as first loaded, or why it could not be.
-    struct PatchFile {
-        Bytes file;
-        std::string failure;
-    };
-    std::map<std::string, PatchFile> patches_;
+    PatchCache patches_;
 };
 
 // Whether a seed text is a whole number in plain decimal: digits only, no leading zero ("0" itself

@@ -372,6 +372,23 @@ void replaceAll(std::string& text, std::string_view tag, std::string_view replac
     }
 }
 
+// A seed or flag string as it fills a tag of the destination: one segment of a file name, so that
+// no seed climbs out of the folder the user chose or names another one. Characters that cannot
+// stand in a segment on any common system become "_"; invalid UTF-8 bytes are left as they are.
+std::string fileNameSegment(std::string_view text) {
+    static constexpr std::u32string_view unfit = U"/\\:*?\"<>|";
+    std::string segment;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const std::optional<char32_t> c = nextCodePoint(text, pos);
+        if (c && (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F) || unfit.find(*c) != unfit.npos))
+            segment += '_';
+        else
+            segment.append(text.substr(start, pos - start));
+    }
+    return segment == "." || segment == ".." ? "_" : segment;
+}
+
 } // namespace
 
 Settings::Settings() : config_(defaultConfig()) {}
@@ -565,13 +582,16 @@ double Settings::getConfigMultiplier(const std::string& option) const {
             const std::string_view number(text.data(), text.size() - 1);
             double result = 0;
             const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), result);
-            if (ec == std::errc() && end == number.data() + number.size() && std::isfinite(result)) {
+            // Energy and damage are decimal digit pairs in the game: from 100x on nothing fits.
+            if (ec == std::errc() && end == number.data() + number.size() && result >= 0 && result < 100) {
                 return result;
             }
         }
     }
-    throw GenerationError("The setting \"" + option + "\" is " + toJsonText(value) +
-                          ", which is not a multiplier such as \"2x\"");
+    throw GenerationError(
+        option + " " + toJsonText(value) +
+        " cannot be applied: it takes a number of at least 0 and below 100 followed by \"x\", "
+        "such as \"2x\" or \"0.5x\"");
 }
 
 std::uint32_t Settings::generateSeed() {
@@ -671,9 +691,9 @@ void Settings::resetFlags() {
 }
 
 std::string Settings::parseFilenameTags(std::string text) const {
-    // The seed goes in first, so a "<FLAGS>" inside the seed text is filled in as well.
-    replaceAll(text, "<SEED>", getConfigText(key::randomSeed));
-    replaceAll(text, "<FLAGS>", getFlagString());
+    // Only the filled-in values are made file-name safe: folders typed into the destination stay.
+    replaceAll(text, "<SEED>", fileNameSegment(getConfigText(key::randomSeed)));
+    replaceAll(text, "<FLAGS>", fileNameSegment(getFlagString()));
     return text;
 }
 

@@ -3,11 +3,15 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/DataFiles.h"
 #include "run/RunChecks.h"
+#include "support/Cli.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -15,14 +19,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
+using Result = tessa::testing::CliResult;
+using tessa::testing::runCli;
 
-Result runCli(const std::string& args) {
+// The same under a limit on the size of any file the tool writes (RLIMIT_FSIZE): a write past it
+// fails as on a full disk, wherever the test runs and whoever runs it.
+Result runCliWithFileSizeLimit(const std::string& args, rlim_t bytes) {
     const std::string command = std::string("'") + TESSA_CLI_PATH + "' " + args + " >out.txt 2>err.txt";
-    int status = std::system(command.c_str());
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tessa::testing::readText("out.txt"),
             tessa::testing::readText("err.txt")};
 }
@@ -76,13 +88,42 @@ TEST_F(CliFixture, FailuresWriteNothingAndSayWhy) {
         int exitCode;
     };
     writeFileAtomically("short.nes", Bytes(1000, 0));
+    writeFileAtomically("empty.nes", Bytes{});
+    fs::create_directory("odir");
+    const std::string cannotRead = "Original Metroid ROM could not be read! ";
+    const std::string isFolder = " is a folder; choose a file name\n";
     const Case cases[] = {
-        {"--rom missing.nes --seed 1 --out o.nes", "Original Metroid ROM could not be read!\n", 1},
-        {"--rom short.nes --seed 1 --out o.nes", "Original Metroid ROM is too short: 1000 bytes\n", 1},
+        {"--rom missing.nes --seed 1 --out o.nes", cannotRead + "missing.nes: No such file or directory\n",
+         1},
+        {"--rom empty.nes --seed 1 --out o.nes", cannotRead + "empty.nes is empty.\n", 1},
+        {"--rom odir --seed 1 --out o.nes", cannotRead + "odir: Is a directory\n", 1},
+        {"--seed 1 --out o.nes",
+         cannotRead + "No image is chosen: give its path with --rom, or choose it with Browse beside "
+                      "\"Original ROM:\".\n",
+         1},
+        {"--rom short.nes --seed 1 --out o.nes", "Original Metroid ROM is too short: 1000 bytes. ", 1},
         {"--rom rom.nes --seed 1 --out rom.nes", "Destination is the original ROM; choose another name\n", 1},
         {"--rom rom.nes --seed 1 --out ./rom.nes", "Destination is the original ROM; choose another name\n",
          1},
+        {"--rom rom.nes --seed 1 --out ''", "No destination is set: choose a file name", 1},
+        {"--rom rom.nes --seed 1 --out .", "Destination ." + isFolder, 1},
+        {"--rom rom.nes --seed 1 --out odir", "Destination odir" + isFolder, 1},
         {"--rom rom.nes --seed 1 --out no/such/folder/o.nes", "", 2},
+        // Seeds that would write a second log line or fake report lines.
+        {"--rom rom.nes --seed \"$(printf '0\\nv07b seed FORGED flags CGIWI')\" --out o.nes",
+         "The seed cannot contain the control character U+000A\n", 1},
+        {"--rom rom.nes --seed \"$(printf '0\\tOK\\tfake.nes\\n1')\" --check",
+         "The seed cannot contain the control character U+0009\n", 1},
+        {"--rom rom.nes --seed \"$(printf 'a\\302\\205')\" --out o.nes",
+         "The seed cannot contain the control character U+0085\n", 1},
+        // The tool's own arguments.
+        {"--rom rom.nes --seed 5 --count 3 --out o.nes",
+         "--count writes every game to o.nes, each over the last", 1},
+        {"--count 0", "--count must be a whole number from 1 to 4294967295, not \"0\"\n", 2},
+        {"--count -5", "--count must be a whole number from 1 to 4294967295, not \"-5\"\n", 2},
+        {"--count 1e300", "--count must be a whole number from 1 to 4294967295, not \"1e300\"\n", 2},
+        {"--count 99999999999999999999", "--count must be a whole number from 1 to 4294967295", 2},
+        {"--jobs 100000 --count 2", "--jobs must be a whole number from 1 to 256, not \"100000\"\n", 2},
     };
     for (const Case& c : cases) {
         Result r = runCli(c.args);
@@ -90,11 +131,67 @@ TEST_F(CliFixture, FailuresWriteNothingAndSayWhy) {
         if (!c.message.empty()) {
             EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         }
+        EXPECT_EQ(r.out.find("\tOK\t"), std::string::npos) << c.args;
         EXPECT_FALSE(fs::exists("o.nes"));
         EXPECT_FALSE(fs::exists("Log.txt"));
         EXPECT_FALSE(fs::exists("Map.svg"));
     }
     EXPECT_EQ(*loadBin("rom.nes"), tessa::testing::makeSyntheticRom(true));
+}
+
+TEST_F(CliFixture, MultipliersThatCannotWorkAreRefusedBeforeAnyRun) {
+    for (const char* value : {"-5x", "1e300x", "abc"}) {
+        std::ofstream("Config.json") << "{\"Damage Multiplier\": \"" << value << "\"}";
+        const std::string expected = std::string("Damage Multiplier \"") + value +
+                                     "\" cannot be applied: it takes a number of at least 0 and below 100 "
+                                     "followed by \"x\", such as \"2x\" or \"0.5x\"\n";
+        for (const char* args :
+             {"--rom rom.nes --seed 1 --out o.nes", "--rom rom.nes --seed 1 --count 5 --check"}) {
+            Result r = runCli(args);
+            EXPECT_EQ(r.exitCode, 1) << value << " " << args;
+            EXPECT_NE(r.err.find(expected), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "") << "a batch says it once, before any run";
+            EXPECT_FALSE(fs::exists("o.nes"));
+            EXPECT_FALSE(fs::exists("Log.txt"));
+        }
+    }
+}
+
+TEST_F(CliFixture, RandomBytesReadAsAnotherFile) {
+    Bytes noise(tessa::testing::makeSyntheticRom(true).size());
+    std::uint32_t state = 12345;
+    for (auto& byte : noise)
+        byte = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+    writeFileAtomically("noise.nes", noise);
+    // The default options apply the multipliers, whose values in the image are the first thing read.
+    Result r = runCli("--rom noise.nes --seed 1 --out o.nes");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("The original ROM does not look like Metroid: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Choose a clean dump of the game."), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists("o.nes"));
+}
+
+TEST_F(CliFixture, SeedFillsTheDestinationAsOneFileName) {
+    // Run from a/b/work: a seed must not climb out of the folder the destination names.
+    fs::create_directories("a/b/work/games");
+    writeFileAtomically("a/b/work/rom.nes", tessa::testing::makeSyntheticRom(true));
+    fs::copy("data", "a/b/work/data", fs::copy_options::recursive);
+    fs::current_path("a/b/work");
+    Result r = runCli("--rom rom.nes --seed ../../x --out '<SEED>.nes'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Saving as .._.._x.nes\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(".._.._x.nes"));
+    EXPECT_FALSE(fs::exists("../../x.nes"));
+    Result absolute = runCli("--rom rom.nes --seed /tmp/abs --out 'games/<SEED>.nes'");
+    ASSERT_EQ(absolute.exitCode, 0) << absolute.err;
+    EXPECT_TRUE(fs::exists("games/_tmp_abs.nes")) << "the folder typed into the destination stays";
+    EXPECT_FALSE(fs::exists("/tmp/abs.nes"));
+    // The log keeps the seed as typed, and so does the title (the same game as under a plain name).
+    const std::string log = tessa::testing::readText("Log.txt");
+    EXPECT_NE(log.find("v07b seed ../../x flags "), std::string::npos) << log;
+    ASSERT_EQ(runCli("--rom rom.nes --seed ../../x --out plain.nes").exitCode, 0);
+    EXPECT_EQ(*loadBin(".._.._x.nes"), *loadBin("plain.nes"));
+    fs::current_path("../../..");
 }
 
 TEST_F(CliFixture, FlagsAndTagsNameTheFile) {
@@ -142,6 +239,32 @@ TEST_F(CliFixture, BatchMatchesSingleRunsAndCheckWritesNothing) {
 
     EXPECT_EQ(runCli("--rom rom.nes --seed abc --count 3 --check").exitCode, 2);
     EXPECT_EQ(runCli("--count 0").exitCode, 2);
+}
+
+TEST_F(CliFixture, ALogLineThatCannotBeWrittenLeavesTheLogAsItWas) {
+    // The log is a few bytes short of the limit: part of a line would fit, the whole one not.
+    constexpr rlim_t limit = 1 << 20;
+    const std::string before = std::string(limit - 11, '#') + "\n";
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"--rom rom.nes --seed 1 --out o.nes", "The game was saved as o.nes, but its line could not be added "
+                                               "to Log.txt (left as it was): File too large\n"},
+        {"--rom rom.nes --seed 100 --count 4 --out 'b_<SEED>.nes'",
+         "The games were saved, but the log lines from seed "},
+    };
+    for (const Case& c : cases) {
+        std::ofstream("Log.txt", std::ios::binary | std::ios::trunc) << before;
+        Result r = runCliWithFileSizeLimit(c.args, limit);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(tessa::testing::readText("Log.txt") == before) << "Log.txt changed: " << c.args;
+    }
+    EXPECT_TRUE(fs::exists("o.nes"));
+    EXPECT_NE(tessa::testing::readText("err.txt").find(
+                  "on could not be added to Log.txt (left as it was): File too large"),
+              std::string::npos);
 }
 
 TEST_F(CliFixture, PlaythroughPrintsTheSpheresAndWritesNothing) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include "run/SeedFinder.h"
+#include "support/Cli.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -11,19 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
+using Result = tessa::testing::CliResult;
 
-// Output goes to a folder of its own, so that the working folder shows whatever the tool wrote.
-Result runCli(const std::string& args) {
-    const std::string command =
-        std::string("'") + TESSA_CLI_PATH + "' " + args + " >../cli-out.txt 2>../cli-err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tessa::testing::readText("../cli-out.txt"),
-            tessa::testing::readText("../cli-err.txt")};
-}
+// Output goes to the folder above, so that the working folder shows whatever the tool wrote.
+Result runCli(const std::string& args) { return tessa::testing::runCli(args, "../cli-"); }
 
 std::vector<std::string> filesHere() {
     std::vector<std::string> names;
@@ -87,7 +79,8 @@ TEST_F(CliSeedsTest, FindRefusesWhatItCannotSearch) {
     const Case cases[] = {
         {"--rom rom.nes --seed race --find", "--find needs a whole-number seed, not \"race\"\n", 2},
         {"--rom rom.nes --seed 007 --find", "--find needs a whole-number seed, not \"007\"\n", 2},
-        {"--rom missing.nes --seed 1 --find", "Original Metroid ROM could not be read!\n", 1},
+        {"--rom missing.nes --seed 1 --find",
+         "Original Metroid ROM could not be read! missing.nes: No such file or directory\n", 1},
         {"--rom rom.nes --seed 1 --find --check", "excludes", 2},
     };
     for (const Case& c : cases) {

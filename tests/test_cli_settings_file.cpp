@@ -7,23 +7,15 @@
 #include <sys/wait.h>
 
 #include "base/Files.h"
+#include "support/Cli.h"
 #include "support/SyntheticRom.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string out, err;
-};
-
-Result runCli(const std::string& args) {
-    const std::string command = std::string("'") + TESSA_CLI_PATH + "' " + args + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tessa::testing::readText("out.txt"),
-            tessa::testing::readText("err.txt")};
-}
+using Result = tessa::testing::CliResult;
+using tessa::testing::runCli;
 
 std::set<std::string> filesIn(const fs::path& folder) {
     std::set<std::string> names;

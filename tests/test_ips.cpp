@@ -49,12 +49,14 @@ class Ips : public ::testing::Test {
     Bytes applied(const Bytes& patch, Bytes image) {
         writePatch("Test.ips", patch);
         tessa::Run game(settings, std::move(image));
-        applyPatch(game.image, "Test.ips", game.patches);
+        applyPatch(game.image, "Test.ips", game.patches,
+                   [this](const std::string& message) { warnings.push_back(message); });
         return game.image.bytes;
     }
 
     testing::TempWorkDir dir;
     Settings settings;
+    std::vector<std::string> warnings;
 };
 
 TEST_F(Ips, ShippedFilesAreValidPatches) {
@@ -117,7 +119,15 @@ TEST_F(Ips, RecordsLandWhereTheyPoint) {
         expected.resize(c.length + shift, 0);
         for (auto [index, value] : c.writes)
             expected[index + shift] = value;
+        warnings.clear();
         EXPECT_EQ(applied(c.patch, image), expected) << c.what;
+        // Only a patch that lengthens the image says so, with both sizes.
+        std::vector<std::string> expectedWarnings;
+        if (c.length > size)
+            expectedWarnings.push_back(
+                "Warning: patch Test.ips makes the image longer: " + std::to_string(c.length + shift) +
+                " bytes instead of " + std::to_string(size + shift));
+        EXPECT_EQ(warnings, expectedWarnings) << c.what;
     }
 }
 

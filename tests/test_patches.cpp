@@ -226,30 +226,36 @@ TEST_F(Patches, PalettePoolsPerArea) {
 }
 
 TEST_F(Patches, EachAreaGetsOnePaletteOfItsOwn) {
-    const AreaId order[] = {AreaId::Brinstar, AreaId::Tourian, AreaId::Kraid, AreaId::Norfair,
-                            AreaId::Ridley};
+    // What seed "palettes" draws, area by area in creation order.
+    const std::pair<AreaId, const char*> drawn[] = {{AreaId::Brinstar, "Two Tone"},
+                                                    {AreaId::Tourian, "Pink and Purple"},
+                                                    {AreaId::Kraid, "Grayscale"},
+                                                    {AreaId::Norfair, "Green Glow in the Dark"},
+                                                    {AreaId::Ridley, "Undersea"}};
     settings.setConfig("Random Seed", "palettes");
     auto game = makeGame();
-    for (AreaId id : order)
-        Area::make(game->world, id);
+    for (auto [area, palette] : drawn)
+        Area::make(game->world, area);
     const Bytes before = game->image.bytes;
     Random byHand = game->random;
 
     randomizePalettes(game->image, game->random, game->world.areaOrder());
 
-    // The same five shuffles made by hand over each area's rows in table order.
     Bytes expected = before;
-    for (AreaId id : order) {
-        std::vector<Palette> pool;
-        for (const PaletteDef& def : paletteDefs)
-            if (std::ranges::find(def.areas, id) != def.areas.end()) pool.push_back(def.data);
-        byHand.shuffle(pool);
-        std::string area(areaName(id));
-        std::ranges::copy(pool.front(), expected.begin() + static_cast<long>(at(area + " Palette 1")));
-        if (area == "Brinstar" || area == "Norfair")
-            std::ranges::copy(pool.front(), expected.begin() + static_cast<long>(at(area + " Palette 2")));
+    for (auto [area, palette] : drawn) {
+        const auto def = std::ranges::find(paletteDefs, std::string_view(palette), &PaletteDef::name);
+        ASSERT_NE(def, paletteDefs.end()) << palette;
+        const std::string name(areaName(area));
+        std::ranges::copy(def->data, expected.begin() + static_cast<long>(at(name + " Palette 1")));
+        if (name == "Brinstar" || name == "Norfair")
+            std::ranges::copy(def->data, expected.begin() + static_cast<long>(at(name + " Palette 2")));
     }
     EXPECT_TRUE(game->image.bytes == expected) << "palettes written elsewhere or not as drawn";
+    // One shuffle of each area's pool (14, 16, 16, 15 and 15 rows) and no other draw.
+    for (std::size_t rows : {14, 16, 16, 15, 15}) {
+        std::vector<int> pool(rows);
+        byHand.shuffle(pool);
+    }
     EXPECT_EQ(game->random.next(), byHand.next()) << "a draw too many or too few";
 }
 

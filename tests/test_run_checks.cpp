@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <openssl/evp.h>
-
 #include "run/Pipeline.h"
 #include "run/Run.h"
 #include "run/RunChecks.h"
@@ -42,7 +40,13 @@ TEST(RunChecks, ARunWarnsOnceAndStillSucceeds) {
     EXPECT_EQ(printed[printed.size() - 2], "Randomization successful! Saving as Tessaquorbine_1_CGIWI.nes");
 }
 
-TEST(RunChecks, CheckCodeFollowsTheSavedBytes) {
+TEST(RunChecks, CheckCodeIsTheStartOfTheSha256) {
+    // SHA-256 of "abc" begins ba7816bf; of nothing, e3b0c442.
+    EXPECT_EQ(checkCode(Bytes{'a', 'b', 'c'}), "BA78-16BF");
+    EXPECT_EQ(checkCode(Bytes{}), "E3B0-C442");
+}
+
+TEST(RunChecks, AnotherPatchFileUnderTheSameNameGivesAnotherCode) {
     tessa::testing::TempWorkDir dir;
     writeFileAtomically("rom.nes", tessa::testing::makeSyntheticRom(true));
     Settings settings;
@@ -57,18 +61,69 @@ TEST(RunChecks, CheckCodeFollowsTheSavedBytes) {
     };
     const std::string first = codeOfRun();
     EXPECT_EQ(codeOfRun(), first);
-    const Bytes saved = *loadBin("Tessaquorbine_1_CGIWI.nes");
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(saved.data(), saved.size(), digest, &length, EVP_sha256(), nullptr);
-    char expected[16];
-    std::snprintf(expected, sizeof expected, "%02X%02X-%02X%02X", digest[0], digest[1], digest[2], digest[3]);
-    EXPECT_EQ(first, expected);
-
-    // Another patch file under the same name gives another game, and another code.
+    EXPECT_EQ(first, checkCode(*loadBin("Tessaquorbine_1_CGIWI.nes")));
     writeFileAtomically("data/patches/Ice Overrides Wave.ips",
-                        Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 0x20, 0, 1, 0x55, 'E', 'O', 'F'});
+            Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 0x20, 0, 1, 0x55, 'E', 'O', 'F'});
     EXPECT_NE(codeOfRun(), first);
+}
+
+TEST(RunChecks, SeedsWithControlCharactersAreRefusedByName) {
+    const struct {
+        std::string seed;
+        const char* named; // nothing: accepted
+    } cases[] = {
+        {"0\nv07b seed FORGED", "U+000A"},
+        {"0\tOK\tfake.nes", "U+0009"},
+        {std::string("a\0b", 3), "U+0000"},
+        {"\x1f", "U+001F"},
+        {"x\x7f", "U+007F"},
+        {"\xc2\x80", "U+0080"},
+        {"next \xc2\x85line", "U+0085"},
+        {"\xc2\x9f", "U+009F"},
+        {"", nullptr},
+        {" 7 ", nullptr},
+        {"\xc2\xa0\xc3\xa9!~", nullptr}, // U+00A0 and after are not control characters
+    };
+    for (const auto& c : cases) {
+        if (!c.named) {
+            EXPECT_NO_THROW(checkSeedText(c.seed));
+            continue;
+        }
+        try {
+            checkSeedText(c.seed);
+            ADD_FAILURE() << "accepted " << c.named;
+        } catch (const GenerationError& e) {
+            EXPECT_EQ(e.what(), std::string("The seed cannot contain the control character ") + c.named);
+        }
+    }
+}
+
+TEST(RunChecks, DestinationMustNameAFile) {
+    tessa::testing::TempWorkDir dir;
+    std::filesystem::create_directory("odir");
+    writeFileAtomically("rom.nes", Bytes{1});
+    const struct {
+        std::string destination, message; // no message: accepted
+    } cases[] = {
+        {"", "No destination is set: choose a file name to save the game as (--out, or Browse beside \"Save "
+             "as:\")"},
+        {".", "Destination . is a folder; choose a file name"},
+        {"..", "Destination .. is a folder; choose a file name"},
+        {"odir", "Destination odir is a folder; choose a file name"},
+        {"odir/", "Destination odir/ is a folder; choose a file name"},
+        {"new/", "Destination new/ is a folder; choose a file name"},
+        {"./rom.nes", "Destination is the original ROM; choose another name"},
+        {"odir/game.nes", ""},
+        {"game.nes", ""},
+    };
+    for (const auto& c : cases) {
+        try {
+            checkDestination("rom.nes", c.destination);
+            EXPECT_EQ(c.message, "") << "accepted " << c.destination;
+        } catch (const GenerationError& e) {
+            EXPECT_EQ(e.what(), c.message) << c.destination;
+        }
+    }
 }
 
 TEST(RunChecks, LogTimestampIsEnglishWithATwelveHourClock) {

@@ -157,15 +157,17 @@ TEST_F(SeedFinderTest, FailuresNoSeedCanMendStopAtOnce) {
     };
     const Case cases[] = {
         {"no image", [](Settings& s) { s.setConfig("Original ROM", "missing.nes"); },
-         "Original Metroid ROM could not be read!"},
+         "Original Metroid ROM could not be read! missing.nes: No such file or directory"},
         {"empty path", [](Settings& s) { s.setConfig("Original ROM", ""); },
-         "Original Metroid ROM could not be read!"},
+         "Original Metroid ROM could not be read! No image is chosen: give its path with --rom, or choose it "
+         "with Browse beside \"Original ROM:\"."},
         {"short image",
          [](Settings& s) {
              writeFileAtomically("short.nes", Bytes(1000, 0));
              s.setConfig("Original ROM", "short.nes");
          },
-         "Original Metroid ROM is too short: 1000 bytes"},
+         "Original Metroid ROM is too short: 1000 bytes. It does not look like the game; choose a clean dump "
+         "of Metroid."},
         {"broken patch", [](Settings&) { writeFileAtomically("data/patches/Game Boy Style Reset.ips", "not a patch"); },
          "Patch Game Boy Style Reset.ips doesn't seem to have a valid IPS header"},
     };

@@ -271,8 +271,18 @@ TEST(FlagString, DestinationTagsAreFilledIn) {
         {"out.nes", "7", "out.nes"},
         {"<SEED><SEED>", "7", "77"},
         {"Tessaquorbine_<SEED>_<FLAGS>.nes", 42, "Tessaquorbine_42_CGIWI.nes"},
-        {"<SEED>", "<FLAGS>", "CGIWI"},                 // the seed goes in first
-        {"<FLAGS>/<SEED>", "x<SEED>", "CGIWI/x<SEED>"}, // and is not searched again
+        // A filled-in value is one file-name segment: tags, separators and control characters in
+        // the seed become "_", while the folders typed into the destination itself stay.
+        {"<SEED>", "<FLAGS>", "_FLAGS_"},
+        {"<FLAGS>/<SEED>", "x<SEED>", "CGIWI/x_SEED_"},
+        {"games/<SEED>.nes", "../../x", "games/.._.._x.nes"},
+        {"<SEED>.nes", "/etc/x", "_etc_x.nes"},
+        {"a/<SEED>/b", "..", "a/_/b"},
+        {"<SEED>", ".", "_"},
+        {"<SEED>", "...", "..."},
+        {"<SEED>", "a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+        {"<SEED>", std::string("t\tn\nz\0d\x7f\xc2\x85!", 11), "t_n_z_d__!"},
+        {"<SEED>", "\xc3\xa9 7", "\xc3\xa9 7"}, // other characters as they are
     };
     for (const auto& c : cases) {
         Settings settings;
@@ -352,21 +362,27 @@ TEST(SettingsValues, Multiplier) {
     const struct {
         std::string text;
         double value;
-    } good[] = {{"0.5x", 0.5}, {"10x", 10}, {"1x", 1}, {"2.25y", 2.25}};
+    } good[] = {{"0.5x", 0.5}, {"10x", 10}, {"1x", 1}, {"2.25y", 2.25}, {"0x", 0}, {"99.5x", 99.5}};
     for (const auto& c : good) {
         Settings settings;
         settings.setConfig("Damage Multiplier", c.text);
         EXPECT_DOUBLE_EQ(settings.getConfigMultiplier("Damage Multiplier"), c.value) << c.text;
     }
-    for (const Json& bad : {Json("x"), Json(""), Json("abcx"), Json("1.5.2x"), Json("2 x"), Json(" 2x"),
-                            Json("nanx"), Json("infx"), Json(2), Json(nullptr)}) {
+    for (const Json& bad :
+         {Json("x"), Json(""), Json("abcx"), Json("1.5.2x"), Json("2 x"), Json(" 2x"), Json("nanx"),
+          Json("infx"), Json(2), Json(nullptr), Json("-5x"), Json("1e300x"), Json("100x"), Json("abc")}) {
         Settings settings;
         settings.setConfig("Damage Multiplier", bad);
         try {
             settings.getConfigMultiplier("Damage Multiplier");
             ADD_FAILURE() << "no failure for " << bad.dump();
         } catch (const GenerationError& error) {
-            EXPECT_NE(std::string(error.what()).find("Damage Multiplier"), std::string::npos) << error.what();
+            // Names the option and the value, and what it takes.
+            EXPECT_EQ(
+                std::string(error.what()),
+                "Damage Multiplier " + Settings::toJsonText(bad) +
+                    " cannot be applied: it takes a number of at least 0 and below 100 followed by \"x\", "
+                    "such as \"2x\" or \"0.5x\"");
         }
     }
 }

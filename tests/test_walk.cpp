@@ -41,7 +41,7 @@ TEST_F(WalkFixture, DrawsInTheDocumentedOrder) {
     counter -= 6;                        // the far tunnel: eligible
     std::optional<int> screen;
     if (probe.randomUnit() > 0.1) screen = 6 - 2; // dead end on its right only
-    EXPECT_FALSE(probe.randomUnit() < 0.0);       // popPowerup's draw, made while the main pool has names
+    probe.randomUnit();                           // popPowerup's draw, made while the main pool has names
     const int firstX = screen ? 6 + *screen : 6 + probe.randomInt(1, 4);
     counter += probe.randomInt(1, 4);
     counter += probe.randomInt(1, 3) * 0; // drawn even at complexity 0

@@ -32,7 +32,9 @@ class SeedStatusTest : public WindowTest {
             [&] { return !window->seedStatus().checking() && window->seedStatus().text() == text; }, 5000);
         EXPECT_TRUE(reached) << "status is \"" << window->seedStatus().text().toStdString() << "\", not \""
                              << text.toStdString() << '"';
-        EXPECT_EQ(statusLabel()->text(), text);
+        // A message too long for the label ends in "…" there and shows whole as its tip.
+        const QLabel* label = statusLabel();
+        EXPECT_EQ(label->toolTip().isEmpty() ? label->text() : label->toolTip(), text);
         EXPECT_EQ(statusLabel()->palette().color(QPalette::WindowText), QColor(color));
     }
     void expectWorks() const { expectStatus(QStringLiteral("✓ works"), SeedStatus::worksColor); }
@@ -80,7 +82,8 @@ TEST_F(SeedStatusTest, GenerateWithoutAnImageStillGivesASeedAndSaysItIsUnchecked
     entry("ROM Entry")->setText("missing.nes");
     click("Generate Seed");
     EXPECT_NE(entry("Seed Entry")->text(), "5");
-    EXPECT_EQ(lastLine().text, "> The new seed could not be tried: Original Metroid ROM could not be read!");
+    EXPECT_EQ(lastLine().text, "> The new seed could not be tried: Original Metroid ROM could not be read! "
+                               "missing.nes: No such file or directory");
     EXPECT_EQ(lastLine().color, "#FFD35C");
 }
 
@@ -111,12 +114,13 @@ TEST_F(SeedStatusTest, StatusFollowsSeedImageAndOptions) {
     expectWorks();
 
     entry("ROM Entry")->setText("missing.nes");
-    expectFails("Original Metroid ROM could not be read!");
+    expectFails("Original Metroid ROM could not be read! missing.nes: No such file or directory");
     entry("ROM Entry")->setText("rom.nes");
     expectWorks();
     // The same name, another file.
     writeFileAtomically("rom.nes", Bytes(1000, 0));
-    expectFails("Original Metroid ROM is too short: 1000 bytes");
+    expectFails("Original Metroid ROM is too short: 1000 bytes. It does not look like the game; choose a "
+                "clean dump of Metroid.");
     writeFileAtomically("rom.nes", makeSyntheticRom(false));
     expectWorks();
 

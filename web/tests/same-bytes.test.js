@@ -86,7 +86,10 @@ test('an image is inspected before use: too short is refused with the reason, un
   const result = await tessa.run(new Uint8Array(1000), '1', 'CGIWI');
   assert.equal(result.ok, false);
   assert.equal(result.badSeed, false);
-  assert.equal(result.error, 'Original Metroid ROM is too short: 1000 bytes');
+  assert.equal(
+    result.error,
+    'Original Metroid ROM is too short: 1000 bytes. It does not look like the game; choose a clean dump of Metroid.',
+  );
   assert.equal((await tessa.inspectImage(new Uint8Array(1000))).ok, false);
 });
 
