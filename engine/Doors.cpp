@@ -12,11 +12,12 @@ namespace {
 
 // As in the catalogue, the rows are written in words and checked by the compiler.
 struct AreaKey {
-    std::string_view name;
-    consteval AreaKey(const char* text) : name(text) {
-        if (name != "Brinstar" && name != "Kraid" && name != "Norfair" && name != "Ridley" &&
-            name != "Tourian")
-            throw "unknown area name";
+    AreaId id;
+    consteval AreaKey(const char* text) : id(idOf(text)) {}
+    static consteval AreaId idOf(std::string_view name) {
+        for (AreaId area : allAreas)
+            if (areaName(area) == name) return area;
+        throw "unknown area name";
     }
 };
 
@@ -39,7 +40,7 @@ struct DoorKey {
 
 struct Row {
     Row(AreaKey area, int screen, DoorKey left, DoorKey right)
-        : fact{area.name, screen, left.kind, right.kind} {}
+        : fact{area.id, screen, left.kind, right.kind} {}
     operator DoorFact() const { return fact; }
     DoorFact fact;
 };
@@ -61,7 +62,7 @@ const DoorTable& tableFor(const AreaDef& area) {
                 if (isDoorway(sd.right)) table[sd.number][1] = DoorKind::Blue;
             }
             for (const DoorFact& fact : doorFacts()) {
-                if (fact.area != def.name) continue;
+                if (fact.area != def.id) continue;
                 if (fact.left) table[static_cast<std::size_t>(fact.screen)][0] = fact.left;
                 if (fact.right) table[static_cast<std::size_t>(fact.screen)][1] = fact.right;
             }

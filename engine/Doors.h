@@ -26,7 +26,7 @@ EntryDoor doorFromEntryByte(int byte);
 
 // The listed red and ten-missile doors, one row per screen; every other doorway is blue.
 struct DoorFact {
-    std::string_view area;
+    AreaId area;
     int screen;
     std::optional<DoorKind> left, right; // absent: no doorway on that side
 };

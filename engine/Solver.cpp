@@ -9,8 +9,8 @@
 #include <optional>
 #include <tuple>
 
-#include "engine/Doors.h"
 #include "base/Errors.h"
+#include "engine/Doors.h"
 #include "engine/GenerateWorld.h"
 #include "image/ItemBytes.h"
 
@@ -363,19 +363,17 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
             powerupSpots.push_back(spot.get());
 
     std::vector<Place> places;
-    for (std::string_view area : {"Kraid", "Ridley"})
+    for (AreaId area : {AreaId::Kraid, AreaId::Ridley})
         for (const auto& room : game.rooms)
-            if (room->special == Special::Boss && room->area->name == area) {
-                Place place{std::string(area) + "'s boss room", {}, {}};
+            if (room->special == Special::Boss && room->area->id == area) {
+                Place place{std::string(areaName(area)) + "'s boss room", {}, {}};
                 for (int i = 0; i < room->length; ++i)
                     place.cells.push_back((room->y + i * room->strideY) * 32 + room->x + i * room->strideX);
                 places.push_back(std::move(place));
                 break;
             }
-    for (const auto& area : game.areas)
-        if (area->name == "Brinstar")
-            if (const ElevatorSpot* elevator = area->elevator("Tourian Entrance"))
-                places.push_back({"The elevator to Tourian", {elevator->offset}, {}});
+    if (const ElevatorSpot* elevator = game.area(AreaId::Brinstar).elevator("Tourian Entrance"))
+        places.push_back({"The elevator to Tourian", {elevator->offset}, {}});
 
     Inventory inv;
     std::optional<Inventory> before;

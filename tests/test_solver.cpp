@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "engine/Doors.h"
-#include "run/Run.h"
 #include "engine/GenerateWorld.h"
 #include "engine/Solver.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;
@@ -34,7 +34,9 @@ struct HandWorld {
             room.writeScreen(static_cast<int>(i), screens[i]);
     }
     void place(Room& room, int i, Powerup p) { PowerupSpot::make(room, p, i); }
-    std::string fault(SolverOptions options = {}) { return solveWorld(game.world, game.pools, options).fault; }
+    std::string fault(SolverOptions options = {}) {
+        return solveWorld(game.world, game.pools, options).fault;
+    }
 };
 
 } // namespace
@@ -118,8 +120,9 @@ TEST(SolverWorld, DoorsOpenWithWhatHasBeenPickedUp) {
         HandWorld::show(w.far, c.farScreens);
         c.setUp(w);
         for (const auto& spot : w.game.world.spots)
-            if (spot->powerupType && std::find(w.game.pools.powerupsInLogic.begin(), w.game.pools.powerupsInLogic.end(),
-                                               *spot->powerupType) == w.game.pools.powerupsInLogic.end())
+            if (spot->powerupType &&
+                std::find(w.game.pools.powerupsInLogic.begin(), w.game.pools.powerupsInLogic.end(),
+                          *spot->powerupType) == w.game.pools.powerupsInLogic.end())
                 w.game.pools.powerupsInLogic.push_back(*spot->powerupType);
         EXPECT_EQ(w.fault(), c.fault);
         if (*c.fault) {
@@ -175,16 +178,16 @@ TEST(DoorFacts, StandOnTheCataloguesDoorways) {
     for (const DoorFact& fact : doorFacts()) {
         const AreaDef* found = nullptr;
         for (const AreaDef& def : areaDefs())
-            if (def.name == fact.area) found = &def;
-        ASSERT_NE(found, nullptr) << fact.area;
+            if (def.id == fact.area) found = &def;
+        ASSERT_NE(found, nullptr) << areaName(fact.area);
         const AreaDef& area = *found;
         const ScreenDef* sd = area.screen(fact.screen);
-        ASSERT_NE(sd, nullptr) << fact.area << " " << fact.screen;
+        ASSERT_NE(sd, nullptr) << areaName(fact.area) << " " << fact.screen;
         auto doorway = [](Side side) {
             return side == Side::Horizontal || side == Side::Vertical || side == Side::DoorA;
         };
-        EXPECT_EQ(fact.left.has_value(), doorway(sd->left)) << fact.area << " " << fact.screen;
-        EXPECT_EQ(fact.right.has_value(), doorway(sd->right)) << fact.area << " " << fact.screen;
+        EXPECT_EQ(fact.left.has_value(), doorway(sd->left)) << areaName(fact.area) << " " << fact.screen;
+        EXPECT_EQ(fact.right.has_value(), doorway(sd->right)) << areaName(fact.area) << " " << fact.screen;
         EXPECT_EQ(screenDoor(area, *sd, Dir::Left), fact.left);
         EXPECT_EQ(screenDoor(area, *sd, Dir::Right), fact.right);
     }
