@@ -146,7 +146,7 @@ bool MainWindow::engageRandomizer() {
 
 void MainWindow::suggestWorkingSeed() {
     try {
-        const std::string failed = settings_.getConfigText("Random Seed");
+        const std::string failed = settings_.getConfigText(key::randomSeed);
         SeedFinder finder(settings_);
         const SeedSearch search = finder.suggestFor(failed);
         if (!search.seed) return;
@@ -191,8 +191,8 @@ void MainWindow::tryEmulator() {
 }
 
 void MainWindow::runEmulator() {
-    const Settings::Json emulator = settings_.getConfig("Emulator");
-    std::string program = emulator.is_null() ? std::string() : settings_.getConfigText("Emulator");
+    const Settings::Json emulator = settings_.getConfig(key::emulator);
+    std::string program = emulator.is_null() ? std::string() : settings_.getConfigText(key::emulator);
     if (program.empty()) {
         // Nothing chosen: the first known emulator on the PATH will do. The setting stays empty, so
         // an emulator installed later is found too.

@@ -21,8 +21,8 @@ std::string fileStamp(const std::string& path) {
 
 // Everything a check depends on.
 std::string inputOf(const Settings& settings) {
-    const std::string rom = settings.getConfigText("Original ROM");
-    std::string input = settings.getConfigText("Random Seed") + '\n' + rom + '\n' + fileStamp(rom);
+    const std::string rom = settings.getConfigText(key::originalRom);
+    std::string input = settings.getConfigText(key::randomSeed) + '\n' + rom + '\n' + fileStamp(rom);
     for (const ConfigBit& bit : configBits)
         input += '\n' + settings.getConfig(std::string(bit.option)).dump();
     return input;
@@ -35,7 +35,7 @@ SeedStatus::SeedStatus(QLabel* label, QPushButton* useButton, Check check, QObje
     if (!check_)
         check_ = [](const Settings& settings) {
             SeedFinder finder(settings);
-            return finder.check(settings.getConfigText("Random Seed"));
+            return finder.check(settings.getConfigText(key::randomSeed));
         };
     // Two threads: a slow check never holds back the one for the next input.
     pool_.setMaxThreadCount(2);

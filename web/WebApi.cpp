@@ -31,7 +31,7 @@ val arrayOf(const Bytes& bytes) {
 
 Settings settingsFor(const std::string& seed, const std::string& flags) {
     Settings settings;
-    settings.setConfig("Random Seed", seed);
+    settings.setConfig(key::randomSeed, seed);
     settings.setFlagString(flags);
     return settings;
 }
@@ -82,7 +82,7 @@ val inspectImage(const val& image) {
     return guarded([&] {
         // A run checks the image; its random source needs only the empty seed's digest, always at hand.
         Settings settings;
-        settings.setConfig("Random Seed", "");
+        settings.setConfig(key::randomSeed, "");
         WebRun run(settings, bytesOf(image));
         val result = val::object();
         result.set("ok", true);
@@ -98,14 +98,16 @@ val run(const val& image, const std::string& seed, const std::string& flags) {
         WebRun run(settings, bytesOf(image));
         if (auto warning = imageWarning(run.game.image.bytes)) messages.push_back(*warning);
         run.game.generate();
-        const bool withMap = settings.getConfigText("Spoiler Map") != "None";
+        const bool withMap = settings.getConfigText(key::spoilerMap) != "None";
         const std::string fileName = settings.getFullDestination();
         messages.push_back("Randomization successful! Saving as " + fileName);
         val result = val::object();
         result.set("ok", true);
         result.set("image", arrayOf(run.game.image.bytes));
         result.set("fileName", fileName);
-        result.set("mapSvg", withMap ? val(drawMapSpoiler(run.game.world, settings.getConfigText("Spoiler Map"))) : val::null());
+        result.set("mapSvg",
+                   withMap ? val(drawMapSpoiler(run.game.world, settings.getConfigText(key::spoilerMap)))
+                           : val::null());
         val list = val::array();
         for (const std::string& m : messages)
             list.call<void>("push", m);
