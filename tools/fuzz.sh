@@ -5,6 +5,7 @@
 # Usage: tools/fuzz.sh [seconds] [target...]   (targets: ips flags settings run)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh fuzz
 seconds=${1:-60}
 shift || true
 targets=("$@")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only when some are missing.
 # With the argument "web", also the web page's toolchain and test tools: Emscripten, Node with npm,
-# Chromium, and the npm packages of web/package-lock.json.
+# Chromium, and the npm packages of web/package-lock.json. With "fuzz", also clang and its
+# libFuzzer and sanitizer runtimes.
 set -euo pipefail
 # dpkg-dev and file: the package's dependencies worked out from the binaries; desktop-file-utils
 # and appstream: the checks of the desktop entry and the metainfo (tools/check-package.sh).
@@ -12,6 +13,9 @@ web=false
 if [ "${1:-}" = web ]; then
     web=true
     packages+=(emscripten nodejs chromium)
+fi
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do
