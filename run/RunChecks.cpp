@@ -6,6 +6,7 @@
 
 #include "base/Digest.h"
 #include "base/Errors.h"
+#include "base/Text.h"
 #include "image/Image.h"
 
 namespace tessa {
@@ -13,18 +14,12 @@ namespace tessa {
 namespace fs = std::filesystem;
 
 void checkSeedText(const std::string& seed) {
-    for (std::size_t i = 0; i < seed.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(seed[i]);
-        const auto following = i + 1 < seed.size() ? static_cast<unsigned char>(seed[i + 1]) : 0u;
-        unsigned control = 0;
-        if (byte < 0x20 || byte == 0x7F)
-            control = byte;
-        else if (byte == 0xC2 && following >= 0x80 && following <= 0x9F) // U+0080 to U+009F in UTF-8
-            control = following;
-        else
-            continue;
+    for (std::size_t pos = 0; pos < seed.size();) {
+        // A byte that is not valid UTF-8 is no control character; the title refuses it later.
+        const std::optional<char32_t> c = nextCodePoint(seed, pos);
+        if (!c || !(*c < 0x20 || (*c >= 0x7F && *c <= 0x9F))) continue;
         char code[8];
-        std::snprintf(code, sizeof code, "U+%04X", control);
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
         throw GenerationError(std::string("The seed cannot contain the control character ") + code);
     }
 }
@@ -62,9 +57,8 @@ std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySh
     static constexpr const char* cleanDump = "fdbfc7871962f72a1ef57e5a7e456164fb93430b";
     const std::string digest = (bodySha1Hex ? bodySha1Hex : sha1OfBodyHex)(image);
     if (digest == cleanDump) return std::nullopt;
-    return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game may "
-           "not "
-           "work.";
+    return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game "
+           "may not work.";
 }
 
 std::string checkCode(const Bytes& image) {

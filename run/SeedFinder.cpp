@@ -49,8 +49,6 @@ SeedFinder::SeedFinder(Settings settings, Bytes image)
 SeedFinder::SeedFinder(const Settings& settings) : settings_(settings) {
     try {
         image_ = readOriginalRom(settings_);
-    } catch (const GenerationError& error) {
-        imageFailure_ = SeedFailure{error.what(), false};
     } catch (const std::exception& error) {
         imageFailure_ = SeedFailure{error.what(), false};
     }
@@ -66,8 +64,7 @@ std::optional<SeedFailure> SeedFinder::check(const std::string& seed) {
     } catch (const BadSeed& error) {
         return SeedFailure{error.what(), true};
     } catch (const std::exception& error) {
-        const std::string message = error.what();
-        return SeedFailure{message, false};
+        return SeedFailure{error.what(), false};
     }
 }
 
