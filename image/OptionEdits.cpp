@@ -37,8 +37,9 @@ std::string asked(const MultiplierOption& option) {
     return std::string(option.name) + " " + std::string(option.text);
 }
 
-// The game keeps these values as decimal digits; anything else means the image is another file.
-void checkDecimal(Image& image, Address address, const MultiplierOption& option, int bytes) {
+// The packed-decimal byte or word at a place. The game keeps these values as decimal digits;
+// anything else means the image is another file.
+long long readDecimal(Image& image, Address address, const MultiplierOption& option, int bytes) {
     AddressMarker marker(image, address);
     const long long stored = bytes == 1 ? marker.read() : marker.readWord();
     for (long long digits = stored; digits != 0; digits >>= 4) {
@@ -48,17 +49,21 @@ void checkDecimal(Image& image, Address address, const MultiplierOption& option,
                                   " value " + hexText(stored, bytes * 2) +
                                   " is no decimal number. Choose a clean dump of the game.");
     }
+    return stored;
 }
 
-// The areas whose damage values the damage multiplier multiplies, in the order it does.
-constexpr AreaId damagedAreas[] = {AreaId::Brinstar, AreaId::Norfair, AreaId::Kraid, AreaId::Ridley,
-                                   AreaId::Tourian};
+// Calls `use(address, bytes)` for each value the damage multiplier multiplies, in its order: the
+// damage word of every area, then the lava's byte.
+template <class Use> void forEachDamageValue(Use&& use) {
+    for (AreaId area : {AreaId::Brinstar, AreaId::Norfair, AreaId::Kraid, AreaId::Ridley, AreaId::Tourian})
+        use(areaAddressOf(area, AreaPlace::Damage), 2);
+    use(Address::LavaDamage, 1);
+}
 
 double multiplyBcd(Image& image, Address address, const MultiplierOption& option, int bytes) {
     const double multi = option.value;
-    checkDecimal(image, address, option, bytes);
+    const long long stored = readDecimal(image, address, option, bytes);
     AddressMarker marker(image, address);
-    long long stored = bytes == 1 ? marker.read() : marker.readWord();
     double product = static_cast<double>(bcdToInt(stored)) * multi;
     // Packed, a whole part of 100 (10,000 for a word) or more no longer fits; checked before packing
     // since a product of any size may come from a multiplier typed by hand.
@@ -125,18 +130,13 @@ void patchRecoveryMultiplier(Image& image, const MultiplierOption& option) {
 }
 
 void patchDamageMultiplier(Image& image, const MultiplierOption& option) {
-    for (AreaId area : damagedAreas)
-        multiplyBcdWord(image, areaAddressOf(area, AreaPlace::Damage), option);
-    multiplyBcdByte(image, Address::LavaDamage, option);
+    forEachDamageValue([&](Address address, int bytes) { multiplyBcd(image, address, option, bytes); });
 }
 
 void checkMultipliedValues(Image& image, const MultiplierOption* recovery, const MultiplierOption* damage) {
-    if (recovery) checkDecimal(image, Address::LargeEnergyPickup, *recovery, 1);
-    if (damage) {
-        for (AreaId area : damagedAreas)
-            checkDecimal(image, areaAddressOf(area, AreaPlace::Damage), *damage, 2);
-        checkDecimal(image, Address::LavaDamage, *damage, 1);
-    }
+    if (recovery) readDecimal(image, Address::LargeEnergyPickup, *recovery, 1);
+    if (damage)
+        forEachDamageValue([&](Address address, int bytes) { readDecimal(image, address, *damage, bytes); });
 }
 
 void patchStartingHealth(Image& image) {
