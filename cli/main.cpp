@@ -119,9 +119,9 @@ int main(int argc, char** argv) {
         if (out) settings.setConfig(tessa::key::destination, *out);
 
         if (showPlaythrough) {
-            tessa::Run game(settings, tessa::readOriginalRom(settings));
-            if (auto warning = tessa::imageWarning(game.image.bytes)) warn(*warning);
-            const std::string text = tessa::playthrough(game);
+            tessa::Run run(settings, tessa::readOriginalRom(settings));
+            if (auto warning = tessa::imageWarning(run.image.bytes)) warn(*warning);
+            const std::string text = tessa::playthrough(run);
             std::cout << text << std::flush;
             // A world that cannot be finished is a bad seed, as in a run.
             return text.find("Cannot be finished: ") == std::string::npos ? 0 : 1;

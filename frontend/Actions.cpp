@@ -235,8 +235,8 @@ void MainWindow::showPlaythrough() {
     try {
         updateConfigFromWidgets();
         setConsoleColor("Success");
-        Run game(settings_, readOriginalRom(settings_));
-        const std::string text = playthrough(game);
+        Run run(settings_, readOriginalRom(settings_));
+        const std::string text = playthrough(run);
         // One message a line; a world that cannot be finished ends with its fault, shown as a failure.
         for (std::size_t from = 0, end; from < text.size(); from = end + 1) {
             end = text.find('\n', from);
