@@ -60,6 +60,10 @@ template <class Use> void forEachDamageValue(Use&& use) {
     use(Address::LavaDamage, 1);
 }
 
+// Multiplies the packed-BCD byte (or little-endian word) at a named place by the option's value,
+// writes the product back truncated toward zero, and returns the product before truncation. A
+// value that is no decimal number, or a product that no longer fits, stops the run with a message
+// naming the option that asked for it.
 double multiplyBcd(Image& image, Address address, const MultiplierOption& option, int bytes) {
     const double multi = option.value;
     const long long stored = readDecimal(image, address, option, bytes);
@@ -80,14 +84,6 @@ double multiplyBcd(Image& image, Address address, const MultiplierOption& option
 }
 
 } // namespace
-
-double multiplyBcdByte(Image& image, Address address, const MultiplierOption& option) {
-    return multiplyBcd(image, address, option, 1);
-}
-
-double multiplyBcdWord(Image& image, Address address, const MultiplierOption& option) {
-    return multiplyBcd(image, address, option, 2);
-}
 
 void patchTitle(Image& image, std::string_view flagString, std::string_view seedText) {
     AddressMarker mountains(image, Address::TitleMountains, 11);
@@ -123,7 +119,7 @@ void patchRecoveryMultiplier(Image& image, const MultiplierOption& option) {
     tens.write(byteValue(h * 0.1));
     units.write(static_cast<long long>(std::trunc(std::fmod(h, 10))) << 4);
 
-    double v = multiplyBcdByte(image, Address::LargeEnergyPickup, option);
+    double v = multiplyBcd(image, Address::LargeEnergyPickup, option, 1);
     // When v - 1 (two's complement) has a low four bits above 9, the instruction at +4 becomes a no-op.
     long long below = static_cast<long long>(std::trunc(v - 1));
     if ((below & 0xF) > 9) AddressMarker(image, Address::LargeEnergyPickup, 4).write(0xEA);

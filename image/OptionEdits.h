@@ -18,13 +18,6 @@ struct MultiplierOption {
     double value;
 };
 
-// Multiplies the packed-BCD byte (or little-endian word) at a named place by the option's value,
-// writes the product back truncated toward zero, and returns the product before truncation. A
-// value that is no decimal number, or a product that no longer fits, stops the run with a message
-// naming the option that asked for it.
-double multiplyBcdByte(Image& image, Address address, const MultiplierOption& option);
-double multiplyBcdWord(Image& image, Address address, const MultiplierOption& option);
-
 // The flag string and the seed on the title screen, with the program's name and version.
 void patchTitle(Image& image, std::string_view flagString, std::string_view seed);
 void patchStatusBar(Image& image, const PatchSource& patches, const MessageSink& warn = {});
