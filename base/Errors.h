@@ -10,11 +10,6 @@ class GenerationError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The seed's world could not be laid out or filled: another seed will do. Kept apart so that a
-// batch can tell it from every other failure without reading the message.
-class BadSeed : public GenerationError {
-  public:
-    using GenerationError::GenerationError;
-};
+// A seed whose world cannot be completed is engine/BadSeed.h, a GenerationError carrying what failed.
 
 } // namespace tessa

@@ -2,9 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace tessa {
 
@@ -66,6 +70,67 @@ void writeFileAtomically(const fs::path& path, std::span<const std::uint8_t> dat
 
 void writeFileAtomically(const fs::path& path, std::string_view text) {
     writeAtomically(path, text.data(), text.size());
+}
+
+void appendWhole(const fs::path& file, std::string_view text) {
+    // Whatever part of the text reached the file is cut off again on a failure, so that a full
+    // disk never leaves half a line for the next line to join.
+    std::error_code ignored;
+    const bool existed = fs::exists(file, ignored);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), file.string());
+    ::flock(fd, LOCK_EX);
+    struct stat before {};
+    if (::fstat(fd, &before) != 0) {
+        const int statError = errno;
+        ::close(fd);
+        throw std::system_error(statError, std::generic_category(), file.string());
+    }
+    int error = 0;
+    for (std::size_t done = 0; !error && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0)
+            done += static_cast<std::size_t>(n);
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? EIO : errno;
+    }
+    const auto cutBack = [&] { fs::resize_file(file, static_cast<std::uintmax_t>(before.st_size), ignored); };
+    if (error) cutBack();
+    if (::close(fd) != 0 && !error) {
+        error = errno; // some file systems report a failed write only here
+        cutBack();
+    }
+    if (error && !existed) fs::remove(file, ignored);
+    if (error) throw std::system_error(error, std::generic_category(), file.string());
+}
+
+std::variant<fs::path, std::string> moveToBackup(const fs::path& file) {
+    // Each name is first claimed by creating it exclusively, so the rename can only ever replace
+    // that empty claim, never an earlier backup.
+    constexpr int tries = 1000;
+    for (int n = 0; n < tries; ++n) {
+        fs::path backup = file;
+        if (n > 0) {
+            backup += ".";
+            backup += std::to_string(n);
+        }
+        backup += ".bak";
+        errno = 0;
+        std::FILE* claim = std::fopen(backup.c_str(), "wbx");
+        if (!claim) {
+            if (errno == EEXIST) continue;
+            return "cannot create " + backup.string() + ": " +
+                   std::generic_category().message(errno ? errno : EIO);
+        }
+        std::fclose(claim);
+        std::error_code error;
+        fs::rename(file, backup, error);
+        if (!error) return backup;
+        std::error_code ignored;
+        fs::remove(backup, ignored);
+        return error.message();
+    }
+    return "the backup names up to " + file.string() + "." + std::to_string(tries - 1) + ".bak are all taken";
 }
 
 } // namespace tessa

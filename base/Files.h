@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace tessa {
@@ -19,5 +21,14 @@ std::optional<Bytes> loadBin(const std::filesystem::path& path);
 // previous one. Throws std::system_error naming the target.
 void writeFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> data);
 void writeFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+// Appends the text whole or not at all: on a failure (a full disk) the file is cut back to its old
+// length, and removed when the append made it, before std::system_error is thrown. The file is
+// locked meanwhile, so that another process appending at the same moment keeps its lines whole.
+void appendWhole(const std::filesystem::path& path, std::string_view text);
+
+// Moves `file` to the first of "<file>.bak", "<file>.1.bak", "<file>.2.bak", ... that is free and
+// gives that path, or says why the file stays where it is. A backup already there is never replaced.
+std::variant<std::filesystem::path, std::string> moveToBackup(const std::filesystem::path& file);
 
 } // namespace tessa

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
 #include "run/PatchFiles.h"
 #include "run/Pipeline.h"
 #include "run/RunChecks.h"
+#include "run/RunFiles.h"
 
 namespace tessa {
 
@@ -52,11 +54,9 @@ BatchOutcome runOne(const Settings& base, const Bytes& image, const std::string&
         outcome.ok = true;
         outcome.text = result.destination;
         outcome.logLine = std::move(result.logLine);
-    } catch (const BadSeed& e) {
-        outcome.text = e.what();
-        outcome.badSeed = true;
     } catch (const std::exception& e) {
         outcome.text = e.what();
+        outcome.badSeed = dynamic_cast<const BadSeed*>(&e) != nullptr;
     }
     return outcome;
 }

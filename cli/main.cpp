@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/BatchRun.h"
+#include "engine/BadSeed.h"
 #include "run/Pipeline.h"
 #include "run/Run.h"
 #include "run/RunChecks.h"
@@ -121,10 +122,10 @@ int main(int argc, char** argv) {
         if (showPlaythrough) {
             tessa::Run run(settings, tessa::readOriginalRom(settings));
             if (auto warning = tessa::imageWarning(run.image.bytes)) warn(*warning);
-            const std::string text = tessa::playthrough(run);
-            std::cout << text << std::flush;
+            const tessa::Solution solution = tessa::playthrough(run);
+            std::cout << tessa::playthroughText(solution) << std::flush;
             // A world that cannot be finished is a bad seed, as in a run.
-            return text.find("Cannot be finished: ") == std::string::npos ? 0 : 1;
+            return solution.fault ? 1 : 0;
         }
         if (find) {
             const std::string first = settings.getConfigText(tessa::key::randomSeed);
@@ -142,12 +143,12 @@ int main(int argc, char** argv) {
             options.timing = timing;
             options.singleSeed = settings.getConfigText(tessa::key::randomSeed);
             if (options.count > 1) {
-                const std::string& s = options.singleSeed;
-                if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) {
-                    std::cerr << "--count needs a whole-number seed, not \"" << s << "\"\n";
+                const std::optional<std::uint64_t> first = tessa::wholeNumberSeed(options.singleSeed);
+                if (!first) {
+                    std::cerr << "--count needs a whole-number seed, not \"" << options.singleSeed << "\"\n";
                     return 2;
                 }
-                options.firstSeed = std::stoull(s);
+                options.firstSeed = *first;
             }
             return tessa::runBatch(settings, options, std::cout, std::cerr);
         }

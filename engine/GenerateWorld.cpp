@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
 #include "engine/FinishSpots.h"
 #include "engine/ItemTables.h"
 #include "engine/Layout.h"
@@ -26,10 +27,10 @@ void generateWorld(World& world, PowerupPools& pools, Image& image, int mapCompl
     writeItemTables(world, image);
 
     if (!pools.powerupPool.empty()) {
-        std::string message = "Bad seed! Not enough room to spawn [";
-        for (std::size_t i = 0; i < pools.powerupPool.size(); ++i)
-            message.append(i ? ", '" : "'").append(powerupName(pools.powerupPool[i])).append("'");
-        throw BadSeed(message + "]");
+        std::vector<std::string> left;
+        for (const Powerup powerup : pools.powerupPool)
+            left.emplace_back(powerupName(powerup));
+        throw BadSeed(SeedFault::PowerupsLeft, std::move(left));
     }
     // Room data of the game itself, the same in every world; it draws nothing.
     mendNorfairRoom0(image);

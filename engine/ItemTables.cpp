@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
 #include "image/AddressMarker.h"
 #include "image/ItemBytes.h"
 
@@ -18,7 +19,7 @@ void writeItemTables(const World& world, Image& image) {
                 for (const Item& item : *spot->items)
                     if (item.itemSubtype && passwordBits(*item.itemSubtype)) ++words;
     }
-    if (words > passwordItemCapacity) throw BadSeed("Bad seed! Too many items for the password list");
+    if (words > passwordItemCapacity) throw BadSeed(SeedFault::PasswordListFull);
 
     AddressMarker pw(image, Address::PasswordItems);
     std::vector<Spot*> sorted;

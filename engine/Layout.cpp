@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
 #include "engine/ShaftCrawl.h"
 
 namespace tessa {
@@ -42,9 +43,7 @@ void joinShafts(Shaft* first, Shaft* second, std::optional<int> joinRow, int mar
                 while (first->checkYLink(row) || second->checkYLink(row)) {
                     row = row + 1 > maxY ? minY : row + 1;
                     if (row == drawn) {
-                        std::string message = "Bad seed! ";
-                        message.append(first->area->name).append("'s tunnels are too cramped");
-                        throw BadSeed(message);
+                        throw BadSeed(SeedFault::CrampedTunnels, {std::string(first->area->name)});
                     }
                 }
             }
@@ -83,7 +82,7 @@ Area& generateBoxArea(World& world, AreaId id, int x, int y, int width, int heig
         }
     }
     // Every gap was too narrow for a tunnel of three screens: the walk would have nowhere to start.
-    throw BadSeed("Bad seed! Not enough room to spawn the starting point");
+    throw BadSeed(SeedFault::NoRoomToSpawn, {"the starting point"});
 }
 
 Area& generateShaftStart(World& world, Area& parent, AreaId id, int length) {
@@ -91,7 +90,7 @@ Area& generateShaftStart(World& world, Area& parent, AreaId id, int length) {
     const int cx = e->x, cy = e->y + 2;
     Area& area = Area::make(world, id);
     if (!world.checkIfEmpty(cx, cy, 1, length))
-        throw BadSeed("Bad seed! No space to put an elevator to " + std::string(area.name));
+        throw BadSeed(SeedFault::NoElevatorSpace, {std::string(area.name)});
     Shaft& shaft = Shaft::make(area, cx, cy, length);
     shaft.elevatorStart = true;
     e->room->elevatorLink = &shaft;
@@ -101,7 +100,7 @@ Area& generateShaftStart(World& world, Area& parent, AreaId id, int length) {
 
 Tunnel& requireTunnel(Tunnel* tunnel) {
     // Tourian's plan always fits below Brinstar; a miss here would be a fault in the layout itself.
-    if (!tunnel) throw BadSeed("Bad seed! No space to put an elevator to Tourian");
+    if (!tunnel) throw BadSeed(SeedFault::NoElevatorSpace, {"Tourian"});
     return *tunnel;
 }
 
@@ -163,11 +162,11 @@ Area& generateTourian(World& world, Area& brinstar) {
 // map; such placements are never tested while they are made, so the finished layout is checked.
 void checkOverlaps(const World& world) {
     for (int cell = 0; cell < 1024; ++cell)
-        if (world.roomCover[cell] > 1) throw BadSeed("Bad seed! Rooms overlap");
+        if (world.roomCover[cell] > 1) throw BadSeed(SeedFault::RoomsOverlap);
     for (const auto& spot : world.spots)
         if (spot->kind == SpotKind::ElevatorShaft && spot->x >= 0 && spot->x < 32 && spot->y >= 0 &&
             spot->y < 32 && world.roomCover[spot->offset] > 0)
-            throw BadSeed("Bad seed! Rooms overlap");
+            throw BadSeed(SeedFault::RoomsOverlap);
 }
 
 } // namespace
@@ -218,7 +217,7 @@ void branchTourianElevator(Shaft& shaft, int row) {
     Tunnel* tunnel = shaft.addTunnel(-2, row);
     Tunnel* gate = tunnel ? tunnel->addTunnel(-1) : nullptr;
     // With a shallow Brinstar the neighbouring shaft can stand in the way of the entrance.
-    if (!tunnel || !gate) throw BadSeed("Bad seed! No space to put an elevator to Tourian");
+    if (!tunnel || !gate) throw BadSeed(SeedFault::NoElevatorSpace, {"Tourian"});
     tunnel->style = Style::Brinstart;
     gate->special = Special::FinalGate;
     gate->connectElevator("Tourian Entrance", -1);
@@ -286,7 +285,7 @@ Tunnel* generateKraid(Area& area, bool secondAttempt) {
         });
         if (kraidTunnel) return kraidTunnel;
     }
-    if (secondAttempt) throw BadSeed("Bad seed! Not enough room to spawn Kraid's boss room");
+    if (secondAttempt) throw BadSeed(SeedFault::NoRoomToSpawn, {"Kraid's boss room"});
     Shaft* last = area.shafts.back();
     last->setLength(last->length + 4);
     return generateKraid(area, true);
@@ -308,7 +307,7 @@ Tunnel* generateRidley(Area& area) {
         });
         if (ridleyTunnel) return ridleyTunnel;
     }
-    throw BadSeed("Bad seed! Not enough room to spawn Ridley's boss room");
+    throw BadSeed(SeedFault::NoRoomToSpawn, {"Ridley's boss room"});
 }
 
 void truncateShafts(Area& area) {

@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
 #include "engine/Doors.h"
 #include "engine/GenerateWorld.h"
 #include "image/ItemBytes.h"
@@ -353,7 +354,7 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
     Solution solution;
 
     const StartingSpot* startSpot = game.area(AreaId::Brinstar).startingSpot;
-    if (!startSpot) throw BadSeed("Bad seed! Brinstar has no starting point");
+    if (!startSpot) throw BadSeed(SeedFault::NoStartingPoint, {"Brinstar"});
     const int start = startSpot->offset;
 
     std::vector<const Spot*> powerupSpots;
@@ -464,7 +465,7 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
 
     // Doors are what the walk never asks about, so a door names the cause before a requirement list
     // does; a lock whose own key lies behind it names it best.
-    std::optional<std::pair<int, std::string>> fault;
+    std::optional<std::pair<int, Unreached>> fault;
     for (const Target& target : missing) {
         auto rank = [&](const std::optional<Block>& why) {
             const bool locksItself = why && target.powerup && (why->needs & bit(*target.powerup));
@@ -493,24 +494,37 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
             consider(order[static_cast<std::size_t>(shut.to)], model.block(shut, inv));
         }
         const std::optional<Block> why = best ? std::get<2>(*best) : std::nullopt;
-        std::string message = target.name + " cannot be reached: ";
+        Unreached unreached{target.name, "no way leads there"};
         if (why)
-            message += why->what + " needs " + (why->need == target.name ? std::string("them") : why->need);
-        else
-            message += "no way leads there";
+            unreached.reason =
+                why->what + " needs " + (why->need == target.name ? std::string("them") : why->need);
         const int r = rank(why);
-        if (!fault || r < fault->first) fault.emplace(r, std::move(message));
+        if (!fault || r < fault->first) fault.emplace(r, std::move(unreached));
     }
-    solution.fault = fault->second;
+    solution.fault = std::move(fault->second);
     return solution;
+}
+
+std::string Solution::faultText() const {
+    return fault ? BadSeed::describe(SeedFault::Unreachable, {fault->what}, fault->reason) : std::string();
 }
 
 void checkFinishable(const World& world, const PowerupPools& pools) {
     const Solution solution = solveWorld(world, pools);
-    if (!solution.fault.empty()) throw BadSeed("Bad seed! " + solution.fault);
+    if (solution.fault) throw BadSeed(SeedFault::Unreachable, {solution.fault->what}, solution.fault->reason);
+}
+
+std::string cannotBeFinishedLine(const Solution& solution) {
+    return "Cannot be finished: " + solution.faultText();
 }
 
 std::string playthroughText(const Solution& solution) {
+    std::string out = spheresText(solution);
+    if (solution.fault) out += cannotBeFinishedLine(solution) + "\n";
+    return out;
+}
+
+std::string spheresText(const Solution& solution) {
     std::string out;
     for (std::size_t s = 0; s < solution.spheres.size(); ++s) {
         out += "Sphere " + std::to_string(s) + (s == 0 ? ": reachable with nothing\n" : "\n");
@@ -521,19 +535,17 @@ std::string playthroughText(const Solution& solution) {
             out += '\n';
         }
     }
-    if (!solution.fault.empty()) out += "Cannot be finished: " + solution.fault + "\n";
     return out;
 }
 
-std::string playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity) {
+Solution playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity) {
     try {
         generateWorld(world, pools, image, mapComplexity);
     } catch (const BadSeed& error) {
         // A world the finishability check refused has every screen chosen: it can still be walked.
-        if (std::string_view(error.what()).find(" cannot be reached: ") == std::string_view::npos) throw;
-        return playthroughText(solveWorld(world, pools));
+        if (error.fault() != SeedFault::Unreachable) throw;
     }
-    return playthroughText(solveWorld(world, pools));
+    return solveWorld(world, pools);
 }
 
 } // namespace tessa

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,29 +25,41 @@ struct Reached {
     std::string openedBy; // the door or requirement first passed on the way; empty in the first sphere
 };
 
+// What stays out of reach and why: "Missiles", "the red door of Kraid (6,14) needs them".
+struct Unreached {
+    std::string what;
+    std::string reason;
+};
+
 // The finished world as a player walks it from Brinstar's start: spheres of what can be reached
 // with nothing, then with that, and so on, and the first required thing left out of reach.
 struct Solution {
     std::vector<std::vector<Reached>> spheres;
-    // Empty when the game can be finished; else "Missiles cannot be reached: the red door of
-    // Kraid (6,14) needs them".
-    std::string fault;
+    // The first required thing left out of reach; none when the game can be finished.
+    std::optional<Unreached> fault;
     // Every room cell reached, as y * 32 + x.
     std::vector<bool> reachedCells;
+
+    // "Missiles cannot be reached: the red door of Kraid (6,14) needs them"; empty when finishable.
+    std::string faultText() const;
 };
 
 // Reads the screens as they stand in the world map, with the spots' overrides, so it may run as
 // soon as every room's screens are chosen. Draws nothing.
 Solution solveWorld(const World& world, const PowerupPools& pools, SolverOptions options = {});
 
-// Fails with BadSeed, "Bad seed! " and the fault when the game cannot be finished.
+// Fails with BadSeed (SeedFault::Unreachable) when the game cannot be finished.
 void checkFinishable(const World& world, const PowerupPools& pools);
 
-// The spheres as text, one line per thing reached, and the fault when there is one.
+// The spheres as text, one line per thing reached, then the fault's line when there is one.
 std::string playthroughText(const Solution& solution);
+// The spheres alone.
+std::string spheresText(const Solution& solution);
+// The line a playthrough ends with when the game cannot be finished.
+std::string cannotBeFinishedLine(const Solution& solution);
 
-// Generates the game's world in memory and returns its playthrough; writes nothing. A world that
-// cannot be finished still gives its spheres, ending with the fault; any other failure passes out.
-std::string playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity);
+// Generates the game's world in memory and walks it; writes nothing. A world that cannot be
+// finished still gives its spheres and its fault; any other failure passes out.
+Solution playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity);
 
 } // namespace tessa

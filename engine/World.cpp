@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
 
 namespace tessa {
 
@@ -274,7 +275,7 @@ ElevatorSpot* Area::elevator(std::string_view elevatorName) const {
 // ---- The world --------------------------------------------------------------------------------
 
 void World::setScreen(int x, int y, int screen) {
-    if (x < 0 || x > 31 || y < 0 || y > 31) throw BadSeed("Bad seed! A room reaches outside the world map");
+    if (x < 0 || x > 31 || y < 0 || y > 31) throw BadSeed(SeedFault::OutsideMap);
     screens[static_cast<std::size_t>(y * 32 + x)] = static_cast<std::uint8_t>(screen);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
 #include "frontend/MainWindow.h"
 #include "frontend/SeedStatus.h"
 #include "run/Pipeline.h"
@@ -236,17 +237,15 @@ void MainWindow::showPlaythrough() {
         updateConfigFromWidgets();
         setConsoleColor("Success");
         Run run(settings_, readOriginalRom(settings_));
-        const std::string text = playthrough(run);
+        const Solution solution = playthrough(run);
         // One message a line; a world that cannot be finished ends with its fault, shown as a failure.
+        const std::string text = spheresText(solution);
         for (std::size_t from = 0, end; from < text.size(); from = end + 1) {
             end = text.find('\n', from);
             if (end == std::string::npos) end = text.size();
-            const std::string line = text.substr(from, end - from);
-            if (line.rfind("Cannot be finished: ", 0) == 0)
-                printError(line);
-            else
-                print(line);
+            print(text.substr(from, end - from));
         }
+        if (solution.fault) printError(cannotBeFinishedLine(solution));
     } catch (const std::exception& error) {
         printError(error.what());
     } catch (...) {

@@ -65,9 +65,9 @@ void SeedStatus::refresh(const Settings& settings) {
         try {
             failure = check(copy);
         } catch (const std::exception& error) {
-            failure = SeedFailure{error.what(), false};
+            failure = SeedFailure::of(error);
         } catch (...) {
-            failure = SeedFailure{"The seed could not be checked", false};
+            failure = SeedFailure{"The seed could not be checked", false, "The seed could not be checked"};
         }
         QMetaObject::invokeMethod(
             this, [this, number, failure] { finished(number, failure); }, Qt::QueuedConnection);
@@ -81,8 +81,7 @@ void SeedStatus::finished(std::uint64_t inputNumber, const std::optional<SeedFai
     if (!failure)
         show(QStringLiteral("✓ works"), worksColor, inputNumber);
     else
-        show(QStringLiteral("✗ ") + QString::fromStdString(withoutBadSeedPrefix(failure->message)),
-             failsColor, inputNumber);
+        show(QStringLiteral("✗ ") + QString::fromStdString(failure->reason), failsColor, inputNumber);
 }
 
 void SeedStatus::show(const QString& text, const char* color, std::uint64_t inputNumber) {

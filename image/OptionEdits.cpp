@@ -104,11 +104,6 @@ void patchTitle(Image& image, std::string_view flagString, std::string_view seed
     strings.string("tessaquorbine " + std::string(programVersion), 24);
 }
 
-void patchStatusBar(Image& image, const PatchSource& patches, const MessageSink& warn) {
-    applyPatch(image, "Minimalist Status Bar.ips", patches, warn);
-    applyPatch(image, "Minimalist Status CHR.ips", patches, warn);
-}
-
 void patchRecoveryMultiplier(Image& image, const MultiplierOption& option) {
     const double m = option.value;
 

@@ -20,7 +20,6 @@ struct MultiplierOption {
 
 // The flag string and the seed on the title screen, with the program's name and version.
 void patchTitle(Image& image, std::string_view flagString, std::string_view seed);
-void patchStatusBar(Image& image, const PatchSource& patches, const MessageSink& warn = {});
 void patchRecoveryMultiplier(Image& image, const MultiplierOption& option);
 void patchDamageMultiplier(Image& image, const MultiplierOption& option);
 void patchStartingHealth(Image& image);

@@ -6,31 +6,16 @@
 
 #include "base/DataFiles.h"
 #include "base/Errors.h"
-#include "settings/Keys.h"
+#include "settings/Options.h"
 
 namespace tessa {
 
-namespace {
-
-// The option that asks for each shipped patch file, so that a message can offer turning it off.
-struct PatchOption {
-    std::string_view file;
-    std::string_view option;
-};
-constexpr PatchOption patchOptions[] = {
-    {"Minimalist Status Bar.ips", key::minimalistStatusBar},
-    {"Minimalist Status CHR.ips", key::minimalistStatusBar},
-    {"No Powerup Delay.ips", key::noPowerupDelay},
-    {"Ice Overrides Wave.ips", key::iceOverridesWave},
-    {"Game Boy Style Reset.ips", key::gameBoyStyleReset},
-};
-
-} // namespace
-
 Bytes loadPatchFile(const std::string& name) {
+    // The option that asks for the file, so that the message can offer turning it off.
     std::string_view option;
-    for (const PatchOption& row : patchOptions)
-        if (row.file == name) option = row.option;
+    for (const ConfigBit& row : configBits)
+        for (const std::string_view file : row.patchFiles)
+            if (file == name) option = row.option;
     const std::string needs =
         option.empty() ? "" : ", which the option \"" + std::string(option) + "\" needs";
     const std::string wayOut = option.empty() ? "." : ", or turn \"" + std::string(option) + "\" off.";

@@ -1,11 +1,10 @@
 #pragma once
-#include <ctime>
-#include <filesystem>
 #include <string>
 
 #include "base/Files.h"
 #include "base/MessageSink.h"
 #include "image/Ips.h"
+#include "run/FinishedRun.h"
 #include "settings/Settings.h"
 
 namespace tessa {
@@ -14,7 +13,8 @@ namespace tessa {
 struct RunPlan {
     // Off: generate in memory only; nothing is written and the destination is not checked.
     bool writeFiles = true;
-    // Where the spoiler map goes: "Map.svg" in the working folder, or beside the image with its name.
+    // Where the side outputs (the spoiler map) go: in the working folder under their own names, or
+    // beside the image with its name.
     enum class MapPlace { WorkingFolder, BesideImage } mapPlace = MapPlace::WorkingFolder;
     // Off: the log line is only returned, for a caller that appends many lines at once.
     bool appendLog = true;
@@ -31,11 +31,15 @@ struct RunResult {
     std::string logLine; // empty when nothing was written
 };
 
-// The one run sequence that the window, the tool's single run and its batch share: checks the
-// image (and warns when it is not the known clean dump), the seed, the multipliers and the
-// destination, generates and edits, writes the image, then the spoiler map, then the log line, and
-// reports success with the check code. Failures throw; nothing is written before generation is
-// done, and a failure after the image is written says that the game was saved.
+// The checks of the plan, then the generation: a finished run in memory, nothing written yet.
+// Checks the image (and warns when it is not the known clean dump), the seed, the multipliers and,
+// when files are to be written, the destination.
+FinishedRun makeRun(const Settings& settings, Bytes image, const RunPlan& plan);
+
+// The one run sequence that the window, the tool's single run and its batch share: makeRun, then
+// the files (run/RunFiles.h) when the plan writes them, then success and the check code. Failures
+// throw; nothing is written before generation is done, and a failure after the image is written
+// says that the game was saved.
 RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan);
 
 // The image named by "Original ROM", read whole; a GenerationError names the path and the reason
@@ -45,10 +49,5 @@ Bytes readOriginalRom(const Settings& settings);
 // One whole run of the image named by "Original ROM" (relative paths against the working
 // directory), as the window and the tool start it; returns the destination path.
 std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {});
-
-// One line of "Log.txt" for a successful run, line end included, and its appending.
-std::string makeLogLine(const Settings& settings, std::time_t now);
-// All or nothing: on a failure the file is cut back to its old length before the error is thrown.
-void appendLogLines(const std::filesystem::path& file, const std::string& lines);
 
 } // namespace tessa

@@ -15,10 +15,18 @@ Random& seeded(Random& random, const Settings& settings) {
     return random;
 }
 
+// Whether an option, as set, asks for its edit.
+bool changesImage(const Settings& settings, const ConfigBit& row) {
+    const std::string option(row.option);
+    if (row.kind == ConfigBit::Kind::Bit) return settings.isConfigSet(option);
+    return settings.getConfigText(option) != row.gameValue;
+}
+
 } // namespace
 
-MultiplierOption multiplierOption(const Settings& settings, const char* option) {
-    return {option, settings.getConfigText(option), settings.getConfigMultiplier(option)};
+MultiplierOption multiplierOption(const Settings& settings, std::string_view option) {
+    const std::string key(option);
+    return {option, settings.getConfigText(key), settings.getConfigMultiplier(key)};
 }
 
 Run::Run(const Settings& settings_, Bytes bytes, PatchSource patches_)
@@ -27,7 +35,7 @@ Run::Run(const Settings& settings_, Bytes bytes, PatchSource patches_)
       patches(patches_ ? std::move(patches_)
                        : [](const std::string& name) { return std::optional(loadPatchFile(name)); }) {}
 
-std::string playthrough(Run& run) {
+Solution playthrough(Run& run) {
     return playthrough(run.world, run.pools, run.image, run.mapComplexity);
 }
 
@@ -36,23 +44,36 @@ void Run::generate() {
     applyOptions();
 }
 
+void Run::applyPatchFiles(const ConfigBit& row) {
+    for (const std::string_view file : row.patchFiles)
+        applyPatch(image, std::string(file), patches, warn);
+}
+
+// Each step takes the rows of the option table with its edit; the order of the steps is the
+// order of OptionEdit.
 void Run::applyOptions() {
-    if (settings.isConfigSet(key::randomizePalettes)) randomizePalettes(image, random, world.areaOrder());
+    const auto rowsWith = [this](OptionEdit edit) {
+        std::vector<const ConfigBit*> rows;
+        for (const ConfigBit& row : configBits)
+            if (row.edit == edit && changesImage(settings, row)) rows.push_back(&row);
+        return rows;
+    };
+    if (!rowsWith(OptionEdit::RandomizePalettes).empty()) randomizePalettes(image, random, world.areaOrder());
     patchTitle(image, settings.getFlagString(), settings.getConfigText(key::randomSeed));
-    if (settings.isConfigSet(key::minimalistStatusBar)) patchStatusBar(image, patches, warn);
+    for (const ConfigBit* row : rowsWith(OptionEdit::StatusBar))
+        applyPatchFiles(*row);
     std::optional<MultiplierOption> recovery, damage;
-    if (settings.getConfigText(key::recoveryMultiplier) != "1x")
-        recovery = multiplierOption(settings, key::recoveryMultiplier);
-    if (settings.getConfigText(key::damageMultiplier) != "1x")
-        damage = multiplierOption(settings, key::damageMultiplier);
+    for (const ConfigBit* row : rowsWith(OptionEdit::RecoveryMultiplier))
+        recovery = multiplierOption(settings, row->option);
+    for (const ConfigBit* row : rowsWith(OptionEdit::DamageMultiplier))
+        damage = multiplierOption(settings, row->option);
+    // Both multipliers read their values before either writes.
     checkMultipliedValues(image, recovery ? &*recovery : nullptr, damage ? &*damage : nullptr);
     if (recovery) patchRecoveryMultiplier(image, *recovery);
     if (damage) patchDamageMultiplier(image, *damage);
-    if (settings.getConfigText(key::startingHealth) != "30") patchStartingHealth(image);
-    for (const auto& [option, file] : {std::pair{key::noPowerupDelay, "No Powerup Delay.ips"},
-                                       std::pair{key::iceOverridesWave, "Ice Overrides Wave.ips"},
-                                       std::pair{key::gameBoyStyleReset, "Game Boy Style Reset.ips"}})
-        if (settings.isConfigSet(option)) applyPatch(image, file, patches, warn);
+    if (!rowsWith(OptionEdit::StartingHealth).empty()) patchStartingHealth(image);
+    for (const ConfigBit* row : rowsWith(OptionEdit::PatchFiles))
+        applyPatchFiles(*row);
 }
 
 } // namespace tessa

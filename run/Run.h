@@ -1,6 +1,7 @@
 #pragma once
 #include "base/MessageSink.h"
 #include "base/Random.h"
+#include "engine/Solver.h"
 #include "engine/Walk.h"
 #include "engine/World.h"
 #include "image/Image.h"
@@ -25,6 +26,8 @@ class Run {
     void generate();
     // The edits alone, in their fixed order; palettes are the last draws of the run.
     void applyOptions();
+    // The patch files of an option's row, in order.
+    void applyPatchFiles(const ConfigBit& row);
 
     const Settings& settings;
     Image image;
@@ -37,10 +40,10 @@ class Run {
     MessageSink warn;
 };
 
-// Generates the run's world in memory and returns its playthrough (see engine/Solver.h).
-std::string playthrough(Run& run);
+// Generates the run's world in memory and walks it (see engine/Solver.h).
+Solution playthrough(Run& run);
 
 // A multiplier option of the settings as the edits take it; fails on a text that is no multiplier.
-MultiplierOption multiplierOption(const Settings& settings, const char* option);
+MultiplierOption multiplierOption(const Settings& settings, std::string_view option);
 
 } // namespace tessa

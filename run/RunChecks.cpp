@@ -25,8 +25,11 @@ void checkSeedText(const std::string& seed) {
 }
 
 void checkMultipliers(const Settings& settings) {
-    for (const char* option : {key::recoveryMultiplier, key::damageMultiplier})
-        if (settings.getConfigText(option) != "1x") (void)settings.getConfigMultiplier(option);
+    for (const ConfigBit* row : configBitsInFlagOrder()) {
+        const std::string option(row->option);
+        if (row->isMultiplier() && settings.getConfigText(option) != row->gameValue)
+            (void)settings.getConfigMultiplier(option);
+    }
 }
 
 void checkDestination(const std::string& original, const std::string& destination) {

@@ -1,31 +1,17 @@
 #include "run/SeedFinder.h"
 
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
 #include "run/PatchFiles.h"
 #include "run/Pipeline.h"
 #include "run/Run.h"
 
 namespace tessa {
 
-namespace {
-
-constexpr std::string_view badSeedPrefix = "Bad seed!";
-
-} // namespace
-
-bool isBadSeedMessage(const std::string& message) {
-    return message.rfind(badSeedPrefix, 0) == 0;
-}
-
-std::string withoutBadSeedPrefix(const std::string& message) {
-    if (!isBadSeedMessage(message)) return message;
-    const std::size_t start = message.find_first_not_of(' ', badSeedPrefix.size());
-    return start == std::string::npos ? message : message.substr(start);
-}
-
-bool isWholeNumberSeed(const std::string& seed) {
-    return !seed.empty() && seed.find_first_not_of("0123456789") == std::string::npos &&
-           (seed[0] != '0' || seed.size() == 1);
+SeedFailure SeedFailure::of(const std::exception& error) {
+    if (const auto* bad = dynamic_cast<const BadSeed*>(&error))
+        return {error.what(), true, bad->description()};
+    return {error.what(), false, error.what()};
 }
 
 std::string nextWholeNumber(std::string seed) {
@@ -50,21 +36,23 @@ SeedFinder::SeedFinder(const Settings& settings) : settings_(settings) {
     try {
         image_ = readOriginalRom(settings_);
     } catch (const std::exception& error) {
-        imageFailure_ = SeedFailure{error.what(), false};
+        imageFailure_ = SeedFailure::of(error);
     }
 }
 
 std::optional<SeedFailure> SeedFinder::check(const std::string& seed) {
     if (imageFailure_) return imageFailure_;
     settings_.setConfig(key::randomSeed, seed);
+    // The run's own steps, with its input taken as it stands and nothing written.
+    RunPlan plan;
+    plan.writeFiles = false;
+    plan.checkInput = false;
+    plan.patches = [this](const std::string& name) { return patches_(name); };
     try {
-        Run run(settings_, *image_, [this](const std::string& name) { return patches_(name); });
-        run.generate();
+        (void)makeRun(settings_, *image_, plan);
         return std::nullopt;
-    } catch (const BadSeed& error) {
-        return SeedFailure{error.what(), true};
     } catch (const std::exception& error) {
-        return SeedFailure{error.what(), false};
+        return SeedFailure::of(error);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/Files.h"
 #include "run/PatchFiles.h"
+#include "settings/Seed.h"
 #include "settings/Settings.h"
 
 namespace tessa {
@@ -17,6 +18,11 @@ namespace tessa {
 struct SeedFailure {
     std::string message;
     bool badSeed = false;
+    // What the seed's status shows: a bad seed's description ("Not enough room to spawn Kraid's
+    // boss room"), or the message.
+    std::string reason;
+
+    static SeedFailure of(const std::exception& error);
 };
 
 // The outcome of a search: the seed found, or the failure of the last seed tried.
@@ -66,16 +72,10 @@ class SeedFinder {
     PatchCache patches_;
 };
 
-// Whether a seed text is a whole number in plain decimal: digits only, no leading zero ("0" itself
-// is one). "007" is a seed of its own, not 7, so it is not.
-bool isWholeNumberSeed(const std::string& seed);
 // The decimal text one above a whole-number seed, however long.
 std::string nextWholeNumber(std::string seed);
 
 // The second line of a failed run: "Seed 1236 works with flags CGIWI".
 std::string workingSeedLine(const std::string& seed, const Settings& settings);
-// "Bad seed! Not enough room ..." without the prefix; any other message as it is.
-std::string withoutBadSeedPrefix(const std::string& message);
-bool isBadSeedMessage(const std::string& message);
 
 } // namespace tessa

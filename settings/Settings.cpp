@@ -1,13 +1,10 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -25,50 +22,28 @@ using Json = Settings::Json;
 
 namespace {
 
-constexpr std::array<std::string_view, 5> complexityChoices{"Very Low", "Low", "Normal", "High", "Very High"};
-constexpr std::array<std::string_view, 2> healthChoices{"30", "99"};
-constexpr std::array<std::string_view, 6> multiplierChoices{"0.5x", "1x", "2x", "3x", "5x", "10x"};
-constexpr std::array<std::string_view, 4> spoilerChoices{"None", "Basic Outline", "Powerup Placeholders",
-                                                         "Everything"};
-
 using Kind = ConfigBit::Kind;
-
-} // namespace
-
-const std::array<ConfigBit, 10> configBits{{
-    {key::randomizePalettes, Kind::Bit, 0, {}},
-    {key::gameBoyStyleReset, Kind::Bit, 1, {}},
-    {key::minimalistStatusBar, Kind::Bit, 2, {}},
-    {key::noPowerupDelay, Kind::Bit, 3, {}},
-    {key::iceOverridesWave, Kind::Bit, 4, {}},
-    {key::mapComplexity, Kind::Choice, 8, complexityChoices},
-    {key::startingHealth, Kind::Choice, 11, healthChoices},
-    {key::recoveryMultiplier, Kind::Choice, 13, multiplierChoices},
-    {key::damageMultiplier, Kind::Choice, 16, multiplierChoices},
-    {key::spoilerMap, Kind::Choice, 19, spoilerChoices},
-}};
-
-namespace {
 
 // Built on first use so that no other static initialiser can see it half-made.
 const Json& defaultConfig() {
-    static const Json table = {
-        {key::originalRom, ""},
-        {key::randomSeed, 0},
-        {key::destination, "Tessaquorbine_<SEED>_<FLAGS>.nes"},
-        {key::version, Settings::version},
-        {key::randomizePalettes, true},
-        {key::minimalistStatusBar, true},
-        {key::noPowerupDelay, true},
-        {key::iceOverridesWave, true},
-        {key::gameBoyStyleReset, true},
-        {key::spoilerMap, "Everything"},
-        {key::mapComplexity, "Normal"},
-        {key::damageMultiplier, "2x"},
-        {key::recoveryMultiplier, "5x"},
-        {key::startingHealth, "99"},
-        {key::emulator, ""},
-    };
+    static const Json table = [] {
+        Json defaults = {
+            {key::originalRom, ""},
+            {key::randomSeed, 0},
+            {key::destination, "Tessaquorbine_<SEED>_<FLAGS>.nes"},
+            {key::version, Settings::version},
+        };
+        // The options, in their table's order, between the version and the emulator.
+        for (const ConfigBit& row : configBits) {
+            const std::string option(row.option);
+            if (row.kind == Kind::Bit)
+                defaults[option] = row.defaultOn;
+            else
+                defaults[option] = std::string(row.defaultChoice);
+        }
+        defaults[key::emulator] = "";
+        return defaults;
+    }();
     return table;
 }
 
@@ -76,12 +51,6 @@ const Json& defaultConfig() {
 constexpr std::array<std::string_view, 2> romNames{"Metroid (U) [!].nes", "metroid.nes"};
 
 constexpr std::string_view noConfigMessage = "No configuration file detected, default options enabled";
-
-const ConfigBit* findOption(std::string_view option) {
-    const auto row = std::find_if(configBits.begin(), configBits.end(),
-                                  [&](const ConfigBit& bit) { return bit.option == option; });
-    return row == configBits.end() ? nullptr : &*row;
-}
 
 bool countsAsSet(const Json& value) {
     switch (value.type()) {
@@ -299,15 +268,18 @@ constexpr std::string_view emptyFile = "is empty";
 // Parsing is stopped at the first list or object nested past `Settings::maxNesting`, before any
 // of it is built. Text is read as UTF-8, which is what JSON files are.
 std::variant<Json, std::string> readJson(const fs::path& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    const auto failure = [](int code) {
-        return "could not be read (" + std::generic_category().message(code ? code : EIO) + ")";
+    const auto failure = [](const std::error_code& code) {
+        return "could not be read (" + code.message() + ")";
     };
-    if (!in) return failure(errno);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return failure(errno);
-    if (text.empty()) return std::string(emptyFile);
+    std::optional<Bytes> bytes;
+    try {
+        bytes = loadBin(path);
+    } catch (const std::system_error& error) {
+        return failure(error.code());
+    }
+    if (!bytes) return failure(std::make_error_code(std::errc::no_such_file_or_directory));
+    if (bytes->empty()) return std::string(emptyFile);
+    const std::string text(bytes->begin(), bytes->end());
     const Json::parser_callback_t limitNesting = [](int depth, Json::parse_event_t event, Json&) {
         // `depth` counts the lists and objects around this one.
         const bool opens =
@@ -327,38 +299,6 @@ std::variant<Json, std::string> readJson(const fs::path& path) {
             reason.remove_prefix(std::min(reason.find("] ") + 2, reason.size()));
         return "is not valid JSON: " + std::string(reason);
     }
-}
-
-// Moves `file` to the first of "<file>.bak", "<file>.1.bak", "<file>.2.bak", ... that is free.
-// Each name is first claimed by creating it exclusively, so the rename can only ever replace that
-// empty claim, never an earlier backup. Gives the backup's path, or why the file stays.
-std::variant<fs::path, std::string> setAside(const fs::path& file) {
-    constexpr int tries = 1000;
-    for (int n = 0; n < tries; ++n) {
-        fs::path backup = file;
-        backup += (n == 0 ? std::string() : "." + std::to_string(n)) + ".bak";
-        errno = 0;
-        std::FILE* claim = std::fopen(backup.c_str(), "wbx");
-        if (!claim) {
-            if (errno == EEXIST) continue;
-            return "cannot create " + backup.string() + ": " +
-                   std::generic_category().message(errno ? errno : EIO);
-        }
-        std::fclose(claim);
-        std::error_code error;
-        fs::rename(file, backup, error);
-        if (!error) return backup;
-        std::error_code ignored;
-        fs::remove(backup, ignored);
-        return error.message();
-    }
-    return "the backup names up to " + file.string() + "." + std::to_string(tries - 1) + ".bak are all taken";
-}
-
-constexpr std::array<std::string_view, 2> multiplierOptions{"Recovery Multiplier", "Damage Multiplier"};
-
-bool isMultiplier(std::string_view option) {
-    return std::find(multiplierOptions.begin(), multiplierOptions.end(), option) != multiplierOptions.end();
 }
 
 bool isChoice(const ConfigBit& row, std::string_view text) {
@@ -454,7 +394,7 @@ bool Settings::loadConfig(const fs::path& file, UnusableFile unusable, const Mes
         return false;
     }
     // The defaults are written here at exit: keep the user's file under another name first.
-    std::variant<fs::path, std::string> kept = setAside(file);
+    std::variant<fs::path, std::string> kept = moveToBackup(file);
     if (const auto* backup = std::get_if<fs::path>(&kept)) {
         say(warn, fault + ". Kept it as " + backup->string() + " and started from the default options");
         return true;
@@ -473,7 +413,8 @@ void Settings::settleValues(const std::string& source, const MessageSink& warn) 
         }
         config_[key] = fallback;
     };
-    for (const ConfigBit& row : configBits) {
+    for (const ConfigBit* bit : configBitsInFlagOrder()) {
+        const ConfigBit& row = *bit;
         const std::string option(row.option);
         const Json& value = config_[option];
         if (row.kind == Kind::Bit) {
@@ -492,7 +433,7 @@ void Settings::settleValues(const std::string& source, const MessageSink& warn) 
         }
         // Typed by hand into the window and applied as typed; the run warns that the flag
         // string cannot carry it.
-        if (value.is_string() && isMultiplier(option)) continue;
+        if (value.is_string() && row.isMultiplier()) continue;
         std::string choices;
         for (const std::string_view choice : row.choices)
             choices += (choices.empty() ? "" : ", ") + std::string(choice);
@@ -703,12 +644,12 @@ std::string Settings::getFullDestination() const {
 
 std::vector<std::string> Settings::flagStringWarnings() const {
     std::vector<std::string> warnings;
-    for (const ConfigBit& row : configBits) {
-        const std::string option(row.option);
+    for (const ConfigBit* row : configBitsInFlagOrder()) {
+        const std::string option(row->option);
         const Json& value = lookup(option);
-        if (!isMultiplier(option) || !value.is_string()) continue;
+        if (!row->isMultiplier() || !value.is_string()) continue;
         const auto& text = value.get_ref<const std::string&>();
-        if (isChoice(row, text)) continue;
+        if (isChoice(*row, text)) continue;
         warnings.push_back(option + " " + text +
                            " is not one of its choices: share the settings file, not only the flag string");
     }

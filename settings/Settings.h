@@ -13,23 +13,9 @@
 #include "base/MessageSink.h"
 #include "base/Version.h"
 #include "settings/Keys.h"
+#include "settings/Options.h"
 
 namespace tessa {
-
-// One row of the option table: where an option lives in the flag value.
-struct ConfigBit {
-    enum class Kind { Bit, Choice };
-    std::string_view option;
-    Kind kind;
-    int offset;
-    std::span<const std::string_view> choices; // index 0 first; empty for a bit
-    // The field is as wide as the bit length of the number of choices (not of the largest
-    // index): 2 choices take 2 bits, 4 choices take 3. Flag strings in use depend on it.
-    int fieldWidth() const { return static_cast<int>(std::bit_width(choices.size())); }
-};
-
-// The ten options of the flag value, in flag order.
-extern const std::array<ConfigBit, 10> configBits;
 
 // The program's settings: one ordered store of human-readable keys to JSON values, owned by the
 // program and handed by reference to the window and to each run. A run only reads it.
@@ -95,7 +81,7 @@ class Settings {
     // typed, but the flag string cannot carry it.
     std::vector<std::string> flagStringWarnings() const;
 
-private:
+  private:
     // Makes every known key hold a value of its kind, as the run and the flag string read them:
     // a number whose text is a choice becomes that choice, "true"/"false" in a check-box option
     // become the booleans, and any other value outside the choices (apart from a multiplier typed

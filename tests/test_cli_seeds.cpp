@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include "engine/BadSeed.h"
 #include "run/SeedFinder.h"
 #include "support/Cli.h"
 #include "support/SyntheticRom.h"
@@ -15,7 +16,9 @@ namespace {
 using Result = tessa::testing::CliResult;
 
 // Output goes to the folder above, so that the working folder shows whatever the tool wrote.
-Result runCli(const std::string& args) { return tessa::testing::runCli(args, "../cli-"); }
+Result runCli(const std::string& args) {
+    return tessa::testing::runCli(args, "../cli-");
+}
 
 std::vector<std::string> filesHere() {
     std::vector<std::string> names;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "engine/BadSeed.h"
 #include "engine/ItemTables.h"
 #include "image/ItemBytes.h"
 #include "run/Run.h"

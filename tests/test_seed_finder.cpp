@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "engine/BadSeed.h"
 #include "run/Pipeline.h"
 #include "run/Run.h"
 #include "run/SeedFinder.h"
@@ -168,7 +170,8 @@ TEST_F(SeedFinderTest, FailuresNoSeedCanMendStopAtOnce) {
          },
          "Original Metroid ROM is too short: 1000 bytes. It does not look like the game; choose a clean dump "
          "of Metroid."},
-        {"broken patch", [](Settings&) { writeFileAtomically("data/patches/Game Boy Style Reset.ips", "not a patch"); },
+        {"broken patch",
+         [](Settings&) { writeFileAtomically("data/patches/Game Boy Style Reset.ips", "not a patch"); },
          "Patch Game Boy Style Reset.ips doesn't seem to have a valid IPS header"},
     };
     // A seed whose world is made, so that a failure after the generation shows on the first try.
@@ -191,11 +194,31 @@ TEST_F(SeedFinderTest, FailuresNoSeedCanMendStopAtOnce) {
     }
 }
 
+// The one rule every mode goes by (the tool's --count and --find, the seed finder, the page).
 TEST(SeedTexts, WholeNumbersAndTheirSuccessors) {
-    for (const char* seed : {"0", "7", "1236", "4294967295", "123456789012345678901234567890"})
-        EXPECT_TRUE(isWholeNumberSeed(seed)) << seed;
-    for (const char* seed : {"", "007", "00", " 7", "7 ", "-1", "+1", "1e3", "race"})
-        EXPECT_FALSE(isWholeNumberSeed(seed)) << '"' << seed << '"';
+    const std::pair<const char*, std::optional<std::uint64_t>> seeds[] = {
+        {"0", 0},
+        {"7", 7},
+        {"1236", 1236},
+        {"4294967296", 4294967296},
+        {"18446744073709551615", 18446744073709551615u},
+        {"18446744073709551616", std::nullopt}, // past the largest: a text seed, not a wrapped number
+        {"123456789012345678901234567890", std::nullopt},
+        {"", std::nullopt},
+        {"007", std::nullopt},
+        {"00", std::nullopt},
+        {" 7", std::nullopt},
+        {"7 ", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x10", std::nullopt},
+        {"race", std::nullopt},
+    };
+    for (const auto& [seed, value] : seeds) {
+        EXPECT_EQ(wholeNumberSeed(seed), value) << '"' << seed << '"';
+        EXPECT_EQ(isWholeNumberSeed(seed), value.has_value()) << '"' << seed << '"';
+    }
     const std::pair<const char*, const char*> successors[] = {
         {"0", "1"},
         {"9", "10"},
@@ -209,12 +232,14 @@ TEST(SeedTexts, WholeNumbersAndTheirSuccessors) {
 TEST(SeedTexts, MessagesForTheUser) {
     Settings settings;
     EXPECT_EQ(workingSeedLine("1236", settings), "Seed 1236 works with flags CGIWI");
-    EXPECT_EQ(withoutBadSeedPrefix("Bad seed! Not enough room to spawn Kraid's boss room"),
-              "Not enough room to spawn Kraid's boss room");
-    EXPECT_EQ(withoutBadSeedPrefix("Original Metroid ROM could not be read!"),
-              "Original Metroid ROM could not be read!");
-    EXPECT_TRUE(isBadSeedMessage("Bad seed! x"));
-    EXPECT_FALSE(isBadSeedMessage("Not a Bad seed! x"));
+    // The status line shows a bad seed without its prefix, told by its type rather than its text.
+    const SeedFailure bad = SeedFailure::of(BadSeed(SeedFault::NoRoomToSpawn, {"Kraid's boss room"}));
+    EXPECT_TRUE(bad.badSeed);
+    EXPECT_EQ(bad.message, "Bad seed! Not enough room to spawn Kraid's boss room");
+    EXPECT_EQ(bad.reason, "Not enough room to spawn Kraid's boss room");
+    const SeedFailure other = SeedFailure::of(GenerationError("Bad seed! typed by hand"));
+    EXPECT_FALSE(other.badSeed);
+    EXPECT_EQ(other.reason, "Bad seed! typed by hand");
 }
 
 } // namespace

@@ -35,7 +35,7 @@ struct HandWorld {
     }
     void place(Room& room, int i, Powerup p) { PowerupSpot::make(room, p, i); }
     std::string fault(SolverOptions options = {}) {
-        return solveWorld(game.world, game.pools, options).fault;
+        return solveWorld(game.world, game.pools, options).faultText();
     }
 };
 
@@ -254,7 +254,7 @@ TEST(FinishabilityCheck, RefusesWorldsThatRedDoorsLock) {
         // Refused before any spot wrote its items or its screen.
         for (const auto& spot : g.game->world.spots)
             EXPECT_FALSE(spot->kind == SpotKind::Powerup && spot->items);
-        EXPECT_EQ(solveWorld(g.game->world, g.game->pools, {.doorRule = false}).fault, "")
+        EXPECT_EQ(solveWorld(g.game->world, g.game->pools, {.doorRule = false}).faultText(), "")
             << c.seed << ": only the doors stand in the way";
     }
 }
@@ -268,7 +268,7 @@ TEST(FinishabilityCheck, WithoutTheDoorRuleEveryGeneratedWorldIsReachedWhole) {
             if (!g.failure.empty() && !refused) continue; // the layout itself failed
             ++worlds;
             const Solution solution = solveWorld(g.game->world, g.game->pools, {.doorRule = false});
-            EXPECT_EQ(solution.fault, "") << complexity << " seed " << seed;
+            EXPECT_EQ(solution.faultText(), "") << complexity << " seed " << seed;
             std::size_t picked = 0, placed = 0;
             for (const auto& sphere : solution.spheres)
                 for (const Reached& r : sphere)

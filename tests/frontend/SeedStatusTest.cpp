@@ -7,8 +7,9 @@
 #include <mutex>
 
 #include "WindowFixture.h"
-#include "run/SeedFinder.h"
+#include "engine/BadSeed.h"
 #include "frontend/SeedStatus.h"
+#include "run/SeedFinder.h"
 
 namespace tessa::testing {
 namespace {
@@ -97,8 +98,8 @@ TEST_F(SeedStatusTest, StatusFollowsSeedImageAndOptions) {
     while (!SeedFinder(normal).works(both) || SeedFinder(veryHigh).works(both))
         both = nextWholeNumber(both);
     const std::string failing = firstFrom(normal, "3000", false);
-    const std::string failingMessage = withoutBadSeedPrefix(SeedFinder(normal).check(failing)->message);
-    const std::string veryHighMessage = withoutBadSeedPrefix(SeedFinder(veryHigh).check(both)->message);
+    const std::string failingMessage = SeedFinder(normal).check(failing)->reason;
+    const std::string veryHighMessage = SeedFinder(veryHigh).check(both)->reason;
 
     openWith(both);
     expectWorks();
@@ -163,7 +164,7 @@ TEST_F(SeedStatusTest, SlowCheckNeitherBlocksTheWindowNorOverwritesANewerResult)
         if (s.getConfigText("Random Seed") != "slow") return std::nullopt;
         gate->wait();
         gate->left = true;
-        return SeedFailure{"Bad seed! stale result", true};
+        return SeedFailure{"Bad seed! stale result", true, "stale result"};
     });
     std::vector<QString> shown;
     QObject::connect(&window->seedStatus(), &SeedStatus::shown,

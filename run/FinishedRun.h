@@ -1,0 +1,62 @@
+#pragma once
+#include <array>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/Files.h"
+#include "run/Run.h"
+#include "settings/Settings.h"
+
+namespace tessa {
+
+// A generated run and everything it gives, in memory. Each output is made when asked for, so a
+// caller that writes nothing (a check, the seed finder) pays for the generation alone. Writers
+// decide where the outputs go: files for the tool and the window (run/RunFiles.h), a download for
+// the page (web/WebApi.cpp).
+class FinishedRun {
+  public:
+    // Generates the run's world and makes its edits: the run is finished once this returns.
+    explicit FinishedRun(std::unique_ptr<Run> run);
+
+    const Settings& settings() const { return run_->settings; }
+    const Run& run() const { return *run_; }
+    const Bytes& image() const { return run_->image.bytes; }
+    // The destination setting with its tags filled in.
+    const std::string& destination() const { return destination_; }
+    // One line of "Log.txt", line end included.
+    std::string logLine(std::time_t now) const;
+    // "1A2B-3C4D", from the image's SHA-256.
+    std::string checkCode() const;
+    // The spheres of a player's way through the world.
+    std::string playthrough() const;
+
+  private:
+    std::unique_ptr<Run> run_;
+    std::string destination_;
+};
+
+// An output written beside the game, apart from the image itself and the log line. Adding one is a
+// row here: the writers (the files of a run, the page's download) go through this table.
+struct SideOutput {
+    std::string_view name;            // what the page calls it: "mapSvg"
+    std::string_view fileName;        // in the working folder for a single run: "Map.svg"
+    std::string_view extension;       // beside each image of a batch, with the image's name: ".svg"
+    std::string_view title;           // in messages: "Spoiler Map" ("Generated Spoiler Map in Map.svg")
+    std::string_view failure;         // what could not be written: "its spoiler map"
+    std::string_view pictures;        // a data folder the file refers to, copied beside it when missing
+    std::string_view picturesMissing; // the note when they cannot be
+    // The output's text, or nothing when the settings ask for none.
+    std::optional<std::string> (*make)(const FinishedRun& run);
+};
+extern const std::array<SideOutput, 1> sideOutputs;
+
+// One line of "Log.txt" for a successful run, line end included.
+std::string makeLogLine(const Settings& settings, std::time_t now);
+
+// The message of a finished run: "Randomization successful! Saving as " and the destination.
+std::string successMessage(const std::string& destination);
+
+} // namespace tessa

@@ -1,0 +1,61 @@
+#include "run/RunFiles.h"
+
+#include <ctime>
+#include <system_error>
+
+#include "base/DataFiles.h"
+
+namespace tessa {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path sideFile(const SideOutput& output, RunPlan::MapPlace place, const std::string& destination) {
+    if (place == RunPlan::MapPlace::WorkingFolder) return std::string(output.fileName);
+    return fs::path(destination).replace_extension(std::string(output.extension));
+}
+
+} // namespace
+
+std::string writeRunFiles(const FinishedRun& run, const RunPlan& plan) {
+    const std::string& destination = run.destination();
+    writeFileAtomically(destination, run.image());
+    // From here on the game is on disk: a failure says so, so that nobody runs the seed again.
+    auto savedBut = [&](const std::string& what, const std::system_error& error) {
+        return std::runtime_error("The game was saved as " + destination + ", but " + what + ": " +
+                                  error.code().message());
+    };
+    for (const SideOutput& output : sideOutputs) {
+        const std::optional<std::string> text = output.make(run);
+        if (!text) continue;
+        const fs::path file = sideFile(output, plan.mapPlace, destination);
+        try {
+            writeFileAtomically(file, *text);
+        } catch (const std::system_error& error) {
+            throw savedBut(std::string(output.failure) + " could not be written to " + file.string(), error);
+        }
+        if (plan.print) plan.print("Generated " + std::string(output.title) + " in " + file.string());
+        if (output.pictures.empty()) continue;
+        // The file names its pictures by paths relative to its own folder; one written where no
+        // pictures are gets copies of the program's own. The file itself is already written.
+        if (auto failure = provideDataBeside(file.parent_path(), std::string(output.pictures));
+            failure && plan.print)
+            plan.print(std::string(output.picturesMissing) + *failure);
+    }
+    std::string logLine = run.logLine(std::time(nullptr));
+    if (plan.appendLog) {
+        try {
+            appendLogLines("Log.txt", logLine);
+        } catch (const std::system_error& error) {
+            throw savedBut("its line could not be added to Log.txt (left as it was)", error);
+        }
+    }
+    return logLine;
+}
+
+void appendLogLines(const fs::path& file, const std::string& lines) {
+    appendWhole(file, lines);
+}
+
+} // namespace tessa

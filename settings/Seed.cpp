@@ -1,0 +1,20 @@
+#include "settings/Seed.h"
+
+#include <charconv>
+
+namespace tessa {
+
+std::optional<std::uint64_t> wholeNumberSeed(std::string_view seed) {
+    if (seed.empty() || (seed[0] == '0' && seed.size() > 1)) return std::nullopt;
+    if (seed.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
+    if (error != std::errc() || end != seed.data() + seed.size()) return std::nullopt; // past 2^64 - 1
+    return value;
+}
+
+bool isWholeNumberSeed(const std::string& seed) {
+    return wholeNumberSeed(seed).has_value();
+}
+
+} // namespace tessa

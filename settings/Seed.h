@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessa {
+
+// The one rule for a whole-number seed, in every mode: "0", or a digit 1 to 9 followed by digits, at
+// most 18446744073709551615. Any other text ("007", "+7", " 7", "18446744073709551616") is a text
+// seed, a seed of its own rather than a number: "007" and "7" give different games.
+std::optional<std::uint64_t> wholeNumberSeed(std::string_view seed);
+bool isWholeNumberSeed(const std::string& seed);
+
+} // namespace tessa
