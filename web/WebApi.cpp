@@ -7,10 +7,12 @@
 
 #include "HandedDigests.h"
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
+#include "run/FinishedRun.h"
+#include "run/Pipeline.h"
 #include "run/Run.h"
 #include "run/RunChecks.h"
 #include "run/SeedFinder.h"
-#include "spoiler/MapSpoiler.h"
 
 namespace tessa::web {
 
@@ -36,16 +38,23 @@ Settings settingsFor(const std::string& seed, const std::string& flags) {
     return settings;
 }
 
-// A run in memory, as the tool runs one: the same settings, the same patch files, the same steps.
-struct WebRun {
-    WebRun(const Settings& settings, Bytes image)
-        : game(settings, std::move(image), [](const std::string& name) -> std::optional<Bytes> {
-              const auto found = patchFiles.find(name);
-              if (found == patchFiles.end()) return std::nullopt;
-              return found->second;
-          }) {}
-    tessa::Run game;
-};
+// The patch files the page handed in, found as a run asks for them.
+std::optional<Bytes> handedPatchFile(const std::string& name) {
+    const auto found = patchFiles.find(name);
+    if (found == patchFiles.end()) return std::nullopt;
+    return found->second;
+}
+
+// A run in memory, as the tool runs one: the same settings, the same patch files, the same steps,
+// writing nothing. `messages` gets the run's warnings.
+RunPlan pagePlan(std::vector<std::string>* messages, bool checkInput) {
+    RunPlan plan;
+    plan.writeFiles = false;
+    plan.checkInput = checkInput;
+    plan.patches = handedPatchFile;
+    if (messages) plan.warn = [messages](const std::string& message) { messages->push_back(message); };
+    return plan;
+}
 
 val failure(const std::string& message, bool badSeed = false) {
     val result = val::object();
@@ -58,10 +67,8 @@ val failure(const std::string& message, bool badSeed = false) {
 template <class Body> val guarded(Body body) {
     try {
         return body();
-    } catch (const BadSeed& e) {
-        return failure(e.what(), true);
     } catch (const std::exception& e) {
-        return failure(e.what());
+        return failure(e.what(), dynamic_cast<const BadSeed*>(&e) != nullptr);
     }
 }
 
@@ -83,10 +90,10 @@ val inspectImage(const val& image) {
         // A run checks the image; its random source needs only the empty seed's digest, always at hand.
         Settings settings;
         settings.setConfig(key::randomSeed, "");
-        WebRun run(settings, bytesOf(image));
+        const Run run(settings, bytesOf(image), handedPatchFile);
         val result = val::object();
         result.set("ok", true);
-        if (auto warning = imageWarning(run.game.image.bytes)) result.set("warning", *warning);
+        if (auto warning = imageWarning(run.image.bytes)) result.set("warning", *warning);
         return result;
     });
 }
@@ -95,19 +102,17 @@ val run(const val& image, const std::string& seed, const std::string& flags) {
     return guarded([&] {
         std::vector<std::string> messages;
         const Settings settings = settingsFor(seed, flags);
-        WebRun run(settings, bytesOf(image));
-        if (auto warning = imageWarning(run.game.image.bytes)) messages.push_back(*warning);
-        run.game.generate();
-        const bool withMap = settings.getConfigText(key::spoilerMap) != "None";
-        const std::string fileName = settings.getFullDestination();
-        messages.push_back("Randomization successful! Saving as " + fileName);
+        const FinishedRun run = makeRun(settings, bytesOf(image), pagePlan(&messages, true));
+        messages.push_back(successMessage(run.destination()));
         val result = val::object();
         result.set("ok", true);
-        result.set("image", arrayOf(run.game.image.bytes));
-        result.set("fileName", fileName);
-        result.set("mapSvg",
-                   withMap ? val(drawMapSpoiler(run.game.world, settings.getConfigText(key::spoilerMap)))
-                           : val::null());
+        result.set("image", arrayOf(run.image()));
+        result.set("fileName", run.destination());
+        // The download's other files, under the names the page knows them by; null when not asked for.
+        for (const SideOutput& output : sideOutputs) {
+            const std::optional<std::string> text = output.make(run);
+            result.set(std::string(output.name), text ? val(*text) : val::null());
+        }
         val list = val::array();
         for (const std::string& m : messages)
             list.call<void>("push", m);
@@ -122,8 +127,7 @@ val run(const val& image, const std::string& seed, const std::string& flags) {
 val seedWorks(const val& image, const std::string& seed, const std::string& flags) {
     return guarded([&] {
         const Settings settings = settingsFor(seed, flags);
-        WebRun run(settings, bytesOf(image));
-        run.game.generate();
+        (void)makeRun(settings, bytesOf(image), pagePlan(nullptr, false));
         val result = val::object();
         result.set("ok", true);
         return result;
@@ -138,16 +142,20 @@ std::string checkCodeFromDigest(const val& sha256Bytes) {
     return checkCodeOf(digest);
 }
 
-// The ten options in flag order: name, choices (none for an on/off option) and default.
+// The ten options in flag order: name, choices (none for an on/off option), default, caption and
+// explanation, all from the option table.
 std::string optionTable() {
     Settings::Json table = Settings::Json::array();
-    for (const ConfigBit& row : configBits) {
-        const std::string name(row.option);
+    for (const ConfigBit* row : configBitsInFlagOrder()) {
+        const std::string name(row->option);
         Settings::Json choices = Settings::Json::array();
-        for (std::string_view choice : row.choices)
+        for (std::string_view choice : row->choices)
             choices.push_back(choice);
-        table.push_back(
-            {{"name", name}, {"choices", choices}, {"default", Settings::getDefaultConfig(name)}});
+        table.push_back({{"name", name},
+                         {"choices", choices},
+                         {"default", Settings::getDefaultConfig(name)},
+                         {"label", row->label},
+                         {"explanation", row->explanation}});
     }
     return table.dump();
 }

@@ -120,7 +120,8 @@ function buildOptions() {
   const box = $('options');
   for (const row of state.tessa.optionTable) {
     const label = document.createElement('label');
-    label.append(row.name);
+    label.append(row.label);
+    label.title = row.explanation;
     let control;
     if (row.choices.length === 0) {
       control = document.createElement('input');
