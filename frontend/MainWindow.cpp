@@ -210,6 +210,7 @@ void MainWindow::applyRules(Widget& widget, const std::optional<WidgetRules>& ru
             box->setText(text);
         }
     }
+    if (config.toolTip) control->setToolTip(qstr(*config.toolTip));
     if (auto* label = qobject_cast<QLabel*>(control); label && !config.text)
         label->setAlignment(Qt::AlignCenter);
 

@@ -1,5 +1,7 @@
 #include "frontend/WidgetDefs.h"
 
+#include <algorithm>
+
 #include "settings/Settings.h"
 
 namespace tessa {
@@ -17,6 +19,61 @@ using A = Action;
 GridPlacement cell(int row, int column, int padx, int pady, const char* sticky, int columnspan = 1) {
     return {
         .column = column, .row = row, .columnspan = columnspan, .padx = padx, .pady = pady, .sticky = sticky};
+}
+
+// An option's controls take their captions and tips from the option table; the tree gives only
+// their names and places.
+const ConfigBit& row(const char* option) {
+    const ConfigBit* found = findOption(option);
+    if (!found) throw std::logic_error(std::string("no option ") + option);
+    return *found;
+}
+
+WidgetDef optionBox(const char* option, GridPlacement grid) {
+    const ConfigBit& r = row(option);
+    return {.type = T::CheckBox,
+            .config = ControlConfig{.text = std::string(r.label), .toolTip = std::string(r.explanation)},
+            .grid = grid,
+            .configFlag = option};
+}
+
+WidgetDef optionLabel(const char* option, GridPlacement grid) {
+    const ConfigBit& r = row(option);
+    return {.type = T::Label,
+            .config =
+                ControlConfig{.text = std::string(r.label) + ":", .toolTip = std::string(r.explanation)},
+            .grid = grid};
+}
+
+WidgetDef optionList(const char* option, GridPlacement grid) {
+    const ConfigBit& r = row(option);
+    return {.type = T::DropDown,
+            .config = ControlConfig{.toolTip = std::string(r.explanation)},
+            .grid = grid,
+            .configChoice = option};
+}
+
+// Options the tree does not place get rows of their own below the others, so that a new option is
+// a row of the option table and nothing here.
+WidgetDefMap withEveryOption(WidgetDefMap tab) {
+    int nextRow = 0;
+    std::vector<std::string> bound;
+    for (const NamedWidgetDef& child : tab) {
+        if (child.def.grid && child.def.grid->row) nextRow = std::max(nextRow, *child.def.grid->row + 1);
+        for (const auto& key : {child.def.configFlag, child.def.configChoice})
+            if (key) bound.push_back(*key);
+    }
+    for (const ConfigBit* option : configBitsInFlagOrder()) {
+        const std::string key(option->option);
+        if (std::find(bound.begin(), bound.end(), key) != bound.end()) continue;
+        if (option->kind == ConfigBit::Kind::Bit) {
+            tab.push_back({key + " Box", optionBox(key.c_str(), cell(nextRow++, 0, 4, 1, "w", 2))});
+        } else {
+            tab.push_back({key + " Label", optionLabel(key.c_str(), cell(nextRow, 0, 2, 1, "e"))});
+            tab.push_back({key + " Options", optionList(key.c_str(), cell(nextRow++, 1, 4, 1, "w"))});
+        }
+    }
+    return tab;
 }
 
 } // namespace
@@ -101,40 +158,24 @@ const WidgetDefMap widgetDefs = {
         .pack = PackPlacement{.side = "top"},
         .tabs = {
             {"Flags Tab", {.type = T::Frame, .tabName = "Flags",
-                .subwidgets = {
-                    {"No Powerup Delay Box", {.type = T::CheckBox, .grid = cell(0, 0, 4, 1, "w"),
-                        .configFlag = "No Powerup Delay"}},
-                    {"Minimalist Status Bar Box", {.type = T::CheckBox, .grid = cell(0, 1, 4, 1, "w"),
-                        .configFlag = "Minimalist Status Bar"}},
-                    {"Randomize Palettes Box", {.type = T::CheckBox, .grid = cell(0, 2, 4, 1, "w"),
-                        .configFlag = "Randomize Palettes"}},
-                    {"Ice Overrides Wave Box", {.type = T::CheckBox, .grid = cell(1, 0, 4, 1, "w"),
-                        .configFlag = "Ice Overrides Wave"}},
-                    {"Game Boy Style Reset Box", {.type = T::CheckBox,
-                        .config = ControlConfig{.text = "Game Boy Style Reset (A+B+Start+Select)"},
-                        .grid = cell(1, 1, 4, 0, "w", 2), .configFlag = "Game Boy Style Reset"}},
+                .subwidgets = withEveryOption({
+                    {"No Powerup Delay Box", optionBox(key::noPowerupDelay, cell(0, 0, 4, 1, "w"))},
+                    {"Minimalist Status Bar Box", optionBox(key::minimalistStatusBar, cell(0, 1, 4, 1, "w"))},
+                    {"Randomize Palettes Box", optionBox(key::randomizePalettes, cell(0, 2, 4, 1, "w"))},
+                    {"Ice Overrides Wave Box", optionBox(key::iceOverridesWave, cell(1, 0, 4, 1, "w"))},
+                    {"Game Boy Style Reset Box", optionBox(key::gameBoyStyleReset, cell(1, 1, 4, 0, "w", 2))},
                     // Row 2 stays empty.
-                    {"Complexity Label", {.type = T::Label, .config = ControlConfig{.text = "Map Complexity:"},
-                        .grid = cell(3, 0, 2, 1, "e")}},
-                    {"Complexity Options", {.type = T::DropDown, .grid = cell(3, 1, 4, 1, "w"),
-                        .configChoice = "Map Complexity"}},
-                    {"Spoilers Label", {.type = T::Label, .config = ControlConfig{.text = "Spoiler Map:"},
-                        .grid = cell(3, 2, 2, 1, "e")}},
-                    {"Spoilers Options", {.type = T::DropDown, .grid = cell(3, 3, 4, 1, "w"),
-                        .configChoice = "Spoiler Map"}},
-                    {"Starting Health Label", {.type = T::Label, .config = ControlConfig{.text = "Starting Health:"},
-                        .grid = cell(4, 0, 2, 1, "e")}},
-                    {"Starting Health Options", {.type = T::DropDown, .grid = cell(4, 1, 4, 1, "w"),
-                        .configChoice = "Starting Health"}},
-                    {"Recovery Label", {.type = T::Label, .config = ControlConfig{.text = "Recovery Multiplier:"},
-                        .grid = cell(5, 0, 2, 1, "e")}},
-                    {"Recovery Options", {.type = T::DropDown, .grid = cell(5, 1, 4, 1, "w"),
-                        .configChoice = "Recovery Multiplier"}},
-                    {"Damage Label", {.type = T::Label, .config = ControlConfig{.text = "Damage Taken Multiplier:"},
-                        .grid = cell(5, 2, 2, 1, "e")}},
-                    {"Damage Options", {.type = T::DropDown, .grid = cell(5, 3, 4, 1, "w"),
-                        .configChoice = "Damage Multiplier"}},
-                }}},
+                    {"Complexity Label", optionLabel(key::mapComplexity, cell(3, 0, 2, 1, "e"))},
+                    {"Complexity Options", optionList(key::mapComplexity, cell(3, 1, 4, 1, "w"))},
+                    {"Spoilers Label", optionLabel(key::spoilerMap, cell(3, 2, 2, 1, "e"))},
+                    {"Spoilers Options", optionList(key::spoilerMap, cell(3, 3, 4, 1, "w"))},
+                    {"Starting Health Label", optionLabel(key::startingHealth, cell(4, 0, 2, 1, "e"))},
+                    {"Starting Health Options", optionList(key::startingHealth, cell(4, 1, 4, 1, "w"))},
+                    {"Recovery Label", optionLabel(key::recoveryMultiplier, cell(5, 0, 2, 1, "e"))},
+                    {"Recovery Options", optionList(key::recoveryMultiplier, cell(5, 1, 4, 1, "w"))},
+                    {"Damage Label", optionLabel(key::damageMultiplier, cell(5, 2, 2, 1, "e"))},
+                    {"Damage Options", optionList(key::damageMultiplier, cell(5, 3, 4, 1, "w"))},
+                })}},
             {"Emulator Tab", {.type = T::Frame,
                 // A notebook places its pages itself, so this has no effect.
                 .pack = PackPlacement{.side = "top", .padx = 8, .pady = 3},
@@ -210,6 +251,7 @@ ControlConfig mergeConfig(const std::optional<ControlConfig>& base,
     take(c.flat, overlay->flat);
     take(c.fixedFont, overlay->fixedFont);
     take(c.readOnly, overlay->readOnly);
+    take(c.toolTip, overlay->toolTip);
     return c;
 }
 

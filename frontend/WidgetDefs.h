@@ -47,6 +47,7 @@ struct ControlConfig {
     std::optional<bool> flat{};
     std::optional<bool> fixedFont{};
     std::optional<bool> readOnly{};
+    std::optional<std::string> toolTip{};
 };
 
 // "Pack": stacked placement. Margins apply on both sides.

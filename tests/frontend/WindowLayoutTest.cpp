@@ -1,5 +1,7 @@
 // The window as built from its definition tree.
+#include <QCheckBox>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QTabWidget>
 #include <filesystem>
 #include <functional>
@@ -7,6 +9,7 @@
 
 #include "WindowFixture.h"
 #include "frontend/WidgetDefs.h"
+#include "settings/Options.h"
 
 namespace tessa::testing {
 namespace {
@@ -42,6 +45,28 @@ TEST_F(LayoutTest, RegistryHoldsEveryElementChildrenBeforeParents) {
     EXPECT_EQ(window->getWidget("No Such Element"), nullptr);
     EXPECT_TRUE(window->getWidget("Flags Entry")->updatesFlags);
     EXPECT_FALSE(window->getWidget("Seed Entry")->updatesFlags);
+}
+
+// Every option of the table has exactly one control bound to it, captioned and explained as the
+// table says.
+TEST_F(LayoutTest, EveryOptionHasOneControlFromTheOptionTable) {
+    open();
+    for (const ConfigBit& row : configBits) {
+        SCOPED_TRACE(std::string(row.option));
+        std::vector<const Widget*> bound;
+        for (const auto& widget : window->getWidgetList()) {
+            const auto& def = widget->def;
+            if (def.configFlag == std::string(row.option) || def.configChoice == std::string(row.option))
+                bound.push_back(widget.get());
+        }
+        ASSERT_EQ(bound.size(), 1u);
+        EXPECT_EQ(bound[0]->control->toolTip().toStdString(), row.explanation);
+        if (row.kind == ConfigBit::Kind::Bit) {
+            EXPECT_EQ(static_cast<QCheckBox*>(bound[0]->control)->text().toStdString(), row.label);
+        }
+    }
+    EXPECT_EQ(static_cast<QLabel*>(window->getWidget("Damage Label")->control)->text(),
+              "Damage Taken Multiplier:");
 }
 
 TEST_F(LayoutTest, WindowIsTitledFixedAndHasItsIcon) {
