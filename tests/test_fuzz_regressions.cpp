@@ -10,7 +10,9 @@
 namespace fs = std::filesystem;
 
 namespace tessa::fuzz {
-void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
 } // namespace tessa::fuzz
 
 namespace {

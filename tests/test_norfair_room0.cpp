@@ -1,8 +1,8 @@
 // Norfair's room 0: both doorway columns become the kind that turns scrolling vertical.
 #include <gtest/gtest.h>
 
-#include "run/Run.h"
 #include "image/NorfairRoom0Mend.h"
+#include "run/Run.h"
 #include "support/SyntheticRom.h"
 
 using namespace tessa;

@@ -63,7 +63,7 @@ TEST(RunChecks, AnotherPatchFileUnderTheSameNameGivesAnotherCode) {
     EXPECT_EQ(codeOfRun(), first);
     EXPECT_EQ(first, checkCode(*loadBin("Tessaquorbine_1_CGIWI.nes")));
     writeFileAtomically("data/patches/Ice Overrides Wave.ips",
-            Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 0x20, 0, 1, 0x55, 'E', 'O', 'F'});
+                        Bytes{'P', 'A', 'T', 'C', 'H', 0, 0, 0x20, 0, 1, 0x55, 'E', 'O', 'F'});
     EXPECT_NE(codeOfRun(), first);
 }
 

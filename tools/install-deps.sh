@@ -5,10 +5,11 @@
 # libFuzzer and sanitizer runtimes.
 set -euo pipefail
 # dpkg-dev and file: the package's dependencies worked out from the binaries; desktop-file-utils
-# and appstream: the checks of the desktop entry and the metainfo (tools/check-package.sh).
+# and appstream: the checks of the desktop entry and the metainfo (tools/check-package.sh);
+# clang-format: the layout check (tools/check-format.sh), Debian 12's version 14.
 packages=(cmake g++ make pkg-config qt6-base-dev nlohmann-json3-dev libssl-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev cc65 xvfb xauth
-          dpkg-dev file desktop-file-utils appstream)
+          dpkg-dev file desktop-file-utils appstream clang-format)
 web=false
 if [ "${1:-}" = web ]; then
     web=true
