@@ -11,8 +11,10 @@ namespace tessa {
 // moving past that one byte only; each caller decides what such a byte stands for.
 std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos);
 
-// White space as the original program's text handling saw it: ASCII controls 0x09-0x0D and
-// 0x1C-0x1F, space, and the Unicode space and separator characters.
+// White space as this program reads it, where a flag string is trimmed and where the title shows a
+// blank: tab to carriage return (U+0009-U+000D), the four information separators (U+001C-U+001F),
+// space, next line (U+0085), no-break space and the other Unicode spaces and line and paragraph
+// separators (U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
 bool isWhiteSpace(char32_t c);
 
 // A real as failure messages show it: whole numbers in full up to 17 digits, larger ones in

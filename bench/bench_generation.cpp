@@ -15,15 +15,15 @@ using namespace tessa;
 namespace {
 
 Bytes syntheticImage() {
-    Bytes rom(16 + 131072, 0);
+    Bytes image(16 + 131072, 0);
     const std::uint8_t header[] = {0x4E, 0x45, 0x53, 0x1A, 0x08, 0x00, 0x12, 0x00};
-    std::copy(std::begin(header), std::end(header), rom.begin());
+    std::copy(std::begin(header), std::end(header), image.begin());
     for (std::string_view area : {"Brinstar", "Norfair", "Kraid", "Ridley", "Tourian"})
-        rom[16 + addressOffset(*addressNamed(std::string(area) + " Damage"))] = 0x08;
-    rom[16 + addressOffset(Address::LavaDamage)] = 0x02;
-    rom[16 + addressOffset(Address::SmallEnergyPickup) + 2] = 0x50;
-    rom[16 + addressOffset(Address::LargeEnergyPickup)] = 0x09;
-    return rom;
+        image[16 + addressOffset(*addressNamed(std::string(area) + " Damage"))] = 0x08;
+    image[16 + addressOffset(Address::LavaDamage)] = 0x02;
+    image[16 + addressOffset(Address::SmallEnergyPickup) + 2] = 0x50;
+    image[16 + addressOffset(Address::LargeEnergyPickup)] = 0x09;
+    return image;
 }
 
 // The shipped patch files, read once: no file is touched while timing.

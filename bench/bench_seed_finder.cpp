@@ -20,11 +20,11 @@ const char* complexityNames[] = {"Very Low", "Low", "Normal", "High", "Very High
 std::string imagePath() {
     static const std::string path = [] {
         std::filesystem::current_path(TESSA_SOURCE_DIR);
-        Bytes rom(16 + 131072, 0);
+        Bytes image(16 + 131072, 0);
         const std::uint8_t header[] = {0x4E, 0x45, 0x53, 0x1A, 0x08, 0x00, 0x12, 0x00};
-        std::copy(std::begin(header), std::end(header), rom.begin());
+        std::copy(std::begin(header), std::end(header), image.begin());
         const auto file = std::filesystem::temp_directory_path() / "tessa-bench-seed-finder.nes";
-        writeFileAtomically(file, rom);
+        writeFileAtomically(file, image);
         return file.string();
     }();
     return path;

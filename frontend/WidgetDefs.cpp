@@ -8,7 +8,7 @@ namespace tessa {
 
 namespace {
 
-FileDialogOptions romDialog(std::string title) {
+FileDialogOptions imageDialog(std::string title) {
     return {".", ".nes", {{"NES ROM", "*.nes"}, {"All Files", "*.*"}}, std::move(title)};
 }
 
@@ -87,7 +87,7 @@ const WidgetDefMap widgetDefs = {
             {"ROM Label", {.type = T::Label, .config = ControlConfig{.text = "Original ROM:"}}},
             {"ROM Entry", {.type = T::Entry, .config = ControlConfig{.width = 50},
                 .configEntry = "Original ROM",
-                .fileDialogOptions = romDialog("Select original Metroid ROM")}},
+                .fileDialogOptions = imageDialog("Select original Metroid ROM")}},
             {"Browse ROM", {.type = T::Button, .config = ControlConfig{.text = "Browse", .width = 8,
                 .command = Command{A::BrowseOpen, "ROM Entry"}}}},
         }}},
@@ -98,7 +98,7 @@ const WidgetDefMap widgetDefs = {
             {"Destination Label", {.type = T::Label, .config = ControlConfig{.text = "Save as:"}}},
             {"Destination Entry", {.type = T::Entry, .config = ControlConfig{.width = 50},
                 .configEntry = "Destination",
-                .fileDialogOptions = romDialog("Location to save randomized ROM")}},
+                .fileDialogOptions = imageDialog("Location to save randomized ROM")}},
             {"Browse Destination", {.type = T::Button, .config = ControlConfig{.text = "Browse", .width = 8,
                 .command = Command{A::BrowseSave, "Destination Entry"}}}},
             {"Revert Destination", {.type = T::Button, .config = ControlConfig{.text = "Default", .width = 8,

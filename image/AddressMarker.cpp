@@ -119,38 +119,38 @@ long long intToBcd(double value) {
 }
 
 AddressMarker::AddressMarker(Image& image, Address place, long long offset)
-    : initialAddress(image.indexOf(place)), address(initialAddress + offset), rom_(&image.bytes),
+    : initialAddress(image.indexOf(place)), address(initialAddress + offset), bytes_(&image.bytes),
       headered_(image.headered) {}
 
 void AddressMarker::checkRange(long long index, long long count, const char* what) const {
-    if (index < 0 || index + count > static_cast<long long>(rom_->size()))
+    if (index < 0 || index + count > static_cast<long long>(bytes_->size()))
         throw GenerationError(std::string("The image is too short: ") + what + " at byte " +
-                              std::to_string(index) + " lies past its end (" + std::to_string(rom_->size()) +
-                              " bytes)");
+                              std::to_string(index) + " lies past its end (" +
+                              std::to_string(bytes_->size()) + " bytes)");
 }
 
 int AddressMarker::read(long long offset) const {
     checkRange(address + offset, 1, "a read");
-    return (*rom_)[static_cast<std::size_t>(address + offset)];
+    return (*bytes_)[static_cast<std::size_t>(address + offset)];
 }
 
 int AddressMarker::readWord(long long offset) const {
     checkRange(address + offset, 2, "a read");
     auto i = static_cast<std::size_t>(address + offset);
-    return (*rom_)[i] | ((*rom_)[i + 1] << 8);
+    return (*bytes_)[i] | ((*bytes_)[i + 1] << 8);
 }
 
 AddressMarker& AddressMarker::write(long long byte) {
     if (byte < 0 || byte > 255)
         throw GenerationError("The value " + std::to_string(byte) + " does not fit in a byte");
     checkRange(address, 1, "a write");
-    (*rom_)[static_cast<std::size_t>(address++)] = static_cast<std::uint8_t>(byte);
+    (*bytes_)[static_cast<std::size_t>(address++)] = static_cast<std::uint8_t>(byte);
     return *this;
 }
 
 AddressMarker& AddressMarker::write(std::span<const std::uint8_t> bytes) {
     checkRange(address, static_cast<long long>(bytes.size()), "a write");
-    std::copy(bytes.begin(), bytes.end(), rom_->begin() + address); // an empty span may hold no pointer
+    std::copy(bytes.begin(), bytes.end(), bytes_->begin() + address); // an empty span may hold no pointer
     address += static_cast<long long>(bytes.size());
     return *this;
 }
@@ -174,8 +174,8 @@ AddressMarker& AddressMarker::word(double num) {
     }
     auto w = static_cast<unsigned>(t);
     checkRange(address, 2, "a write");
-    (*rom_)[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(w & 0xFF);
-    (*rom_)[static_cast<std::size_t>(address + 1)] = static_cast<std::uint8_t>(w >> 8);
+    (*bytes_)[static_cast<std::size_t>(address)] = static_cast<std::uint8_t>(w & 0xFF);
+    (*bytes_)[static_cast<std::size_t>(address + 1)] = static_cast<std::uint8_t>(w >> 8);
     address += 2;
     return *this;
 }

@@ -39,7 +39,7 @@ class AddressMarker {
 
   private:
     void checkRange(long long index, long long count, const char* what) const;
-    Bytes* rom_;
+    Bytes* bytes_;
     bool headered_;
 };
 

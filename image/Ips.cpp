@@ -32,7 +32,7 @@ void applyPatch(Image& image, const std::string& name, const PatchSource& patche
 }
 
 void applyIps(Image& image, const Bytes& file, const std::string& name, const MessageSink& warn) {
-    Bytes& romData = image.bytes;
+    Bytes& bytes = image.bytes;
     if (!holdsAt(file, 0, ipsHeader))
         throw GenerationError("Patch " + name + " doesn't seem to have a valid IPS header");
     // The footer is found by position only; it may not overlap the header.
@@ -48,12 +48,12 @@ void applyIps(Image& image, const Bytes& file, const std::string& name, const Me
     // would land in front of the image (a record aimed at a header the image lacks) are dropped.
     auto put = [&](long long offset, std::size_t count, auto byteAt) {
         long long stop = offset + static_cast<long long>(count);
-        if (stop > static_cast<long long>(romData.size())) romData.resize(static_cast<std::size_t>(stop), 0);
+        if (stop > static_cast<long long>(bytes.size())) bytes.resize(static_cast<std::size_t>(stop), 0);
         for (long long i = std::max(offset, 0LL); i < stop; ++i)
-            romData[static_cast<std::size_t>(i)] = byteAt(static_cast<std::size_t>(i - offset));
+            bytes[static_cast<std::size_t>(i)] = byteAt(static_cast<std::size_t>(i - offset));
     };
 
-    const std::size_t sizeBefore = romData.size();
+    const std::size_t sizeBefore = bytes.size();
     std::size_t pos = ipsHeader.size();
     while (pos < end) {
         need(pos, 5);
@@ -74,8 +74,8 @@ void applyIps(Image& image, const Bytes& file, const std::string& name, const Me
         }
     }
     // Allowed, and saved at the new length, but an emulator may not take the image any more.
-    if (romData.size() > sizeBefore && warn)
-        warn("Warning: patch " + name + " makes the image longer: " + std::to_string(romData.size()) +
+    if (bytes.size() > sizeBefore && warn)
+        warn("Warning: patch " + name + " makes the image longer: " + std::to_string(bytes.size()) +
              " bytes instead of " + std::to_string(sizeBefore));
 }
 
