@@ -49,6 +49,125 @@ std::optional<unsigned> wholeNumber(const std::string& text, unsigned most) {
     return value;
 }
 
+// What the command line asks for.
+struct Request {
+    std::string configFile = "Config.json";
+    std::optional<std::string> rom, seed, flags, out, countText, jobsText;
+    bool check = false;
+    bool find = false;
+    bool timing = false;
+    bool showPlaythrough = false;
+    std::optional<unsigned> count;
+    unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, mostJobs);
+};
+
+void declareOptions(CLI::App& app, Request& r) {
+    app.add_option("--config", r.configFile, "settings file to start from (default: Config.json)");
+    app.add_option("--rom", r.rom, "the original game image");
+    app.add_option("--seed", r.seed, "seed text, used exactly as given");
+    app.add_option("--flags", r.flags, "flag string of the ten options");
+    app.add_option("--out", r.out, "destination path; may hold <SEED> and <FLAGS>");
+    app.add_option(
+        "--count", r.countText,
+        "run this many seeds: S, S+1, ... from a whole-number seed S (with --find: find this many)");
+    app.add_option("--jobs", r.jobsText, "threads for --count (default: the number of cores)");
+    app.add_flag("--check", r.check, "generate in memory only and write nothing");
+    app.add_flag("--playthrough", r.showPlaythrough,
+                 "print the order in which a player can reach every powerup, in spheres; writes nothing");
+    app.add_flag("--find", r.find,
+                 "print the first seed at or after the whole-number --seed that works under the flags "
+                 "(with --count, the first N), one per line; writes nothing")
+        ->excludes(app.get_option("--check"));
+    app.add_flag("--timing", r.timing,
+                 "with --count or --check: each seed's run time in microseconds as a fourth column");
+}
+
+// --count and --jobs as numbers in their ranges; false (with the message said) otherwise.
+bool readNumbers(Request& r) {
+    if (r.countText && !(r.count = wholeNumber(*r.countText, std::numeric_limits<unsigned>::max()))) {
+        std::cerr << "--count must be a whole number from 1 to " << std::numeric_limits<unsigned>::max()
+                  << ", not \"" << *r.countText << "\"\n";
+        return false;
+    }
+    if (r.jobsText) {
+        const std::optional<unsigned> asked = wholeNumber(*r.jobsText, mostJobs);
+        if (!asked) {
+            std::cerr << "--jobs must be a whole number from 1 to " << mostJobs << ", not \"" << *r.jobsText
+                      << "\"\n";
+            return false;
+        }
+        r.jobs = *asked;
+    }
+    return true;
+}
+
+void print(const std::string& message) {
+    std::cout << message << '\n' << std::flush;
+}
+
+void warn(const std::string& message) {
+    std::cerr << message << '\n' << std::flush;
+}
+
+// The settings file, then the options that override it.
+tessa::Settings loadSettings(const Request& r) {
+    tessa::Settings settings;
+    // A batch report is meant for scripts: keep its standard output to the report alone. A settings
+    // file the tool cannot use is left as it is: the tool never writes it.
+    const bool quiet = r.count || r.check || r.find || r.showPlaythrough;
+    settings.loadConfig(r.configFile, tessa::Settings::UnusableFile::Leave,
+                        quiet ? tessa::MessageSink(warn) : tessa::MessageSink(print), warn);
+    if (r.rom) settings.setConfig(tessa::key::originalRom, *r.rom);
+    if (r.seed) settings.setConfig(tessa::key::randomSeed, *r.seed);
+    if (r.flags) settings.setFlagString(*r.flags);
+    if (r.out) settings.setConfig(tessa::key::destination, *r.out);
+    return settings;
+}
+
+int showPlaythrough(const tessa::Settings& settings) {
+    tessa::Run run(settings, tessa::readOriginalRom(settings));
+    if (auto warning = tessa::imageWarning(run.image.bytes)) warn(*warning);
+    const tessa::Solution solution = tessa::playthrough(run);
+    std::cout << tessa::playthroughText(solution) << std::flush;
+    // A world that cannot be finished is a bad seed, as in a run.
+    return solution.fault ? 1 : 0;
+}
+
+int findWorkingSeeds(const tessa::Settings& settings, const Request& r) {
+    const std::string first = settings.getConfigText(tessa::key::randomSeed);
+    if (!tessa::isWholeNumberSeed(first)) {
+        std::cerr << "--find needs a whole-number seed, not \"" << first << "\"\n";
+        return 2;
+    }
+    return findSeeds(settings, first, r.count.value_or(1));
+}
+
+int batch(const tessa::Settings& settings, const Request& r) {
+    tessa::BatchOptions options;
+    options.count = r.count.value_or(1);
+    options.jobs = r.jobs;
+    options.check = r.check;
+    options.timing = r.timing;
+    options.singleSeed = settings.getConfigText(tessa::key::randomSeed);
+    if (options.count > 1) {
+        const std::optional<std::uint64_t> first = tessa::wholeNumberSeed(options.singleSeed);
+        if (!first) {
+            std::cerr << "--count needs a whole-number seed, not \"" << options.singleSeed << "\"\n";
+            return 2;
+        }
+        options.firstSeed = *first;
+    }
+    return tessa::runBatch(settings, options, std::cout, std::cerr);
+}
+
+// After a bad seed: a seed that works with the same flags, so the user knows what to try next.
+void suggestSeed(const tessa::Settings& settings) {
+    const std::string failed = settings.getConfigText(tessa::key::randomSeed);
+    tessa::SeedFinder finder(settings);
+    if (auto search = finder.suggestFor(failed); search.seed)
+        std::cerr << tessa::workingSeedLine(*search.seed, settings) << '\n';
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,110 +177,25 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Tessaquorbine " + tessa::Settings::getVersion() +
                  ": builds a randomized Metroid image from a seed and a flag string."};
-    std::string configFile = "Config.json";
-    std::optional<std::string> rom, seed, flags, out, countText, jobsText;
-    bool check = false;
-    bool find = false;
-    bool timing = false;
-    bool showPlaythrough = false;
-    app.add_option("--config", configFile, "settings file to start from (default: Config.json)");
-    app.add_option("--rom", rom, "the original game image");
-    app.add_option("--seed", seed, "seed text, used exactly as given");
-    app.add_option("--flags", flags, "flag string of the ten options");
-    app.add_option("--out", out, "destination path; may hold <SEED> and <FLAGS>");
-    app.add_option(
-        "--count", countText,
-        "run this many seeds: S, S+1, ... from a whole-number seed S (with --find: find this many)");
-    app.add_option("--jobs", jobsText, "threads for --count (default: the number of cores)");
-    app.add_flag("--check", check, "generate in memory only and write nothing");
-    app.add_flag("--playthrough", showPlaythrough,
-                 "print the order in which a player can reach every powerup, in spheres; writes nothing");
-    app.add_flag("--find", find,
-                 "print the first seed at or after the whole-number --seed that works under the flags "
-                 "(with --count, the first N), one per line; writes nothing")
-        ->excludes(app.get_option("--check"));
-    app.add_flag("--timing", timing,
-                 "with --count or --check: each seed's run time in microseconds as a fourth column");
+    Request request;
+    declareOptions(app, request);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
-    std::optional<unsigned> count;
-    unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, mostJobs);
-    if (countText && !(count = wholeNumber(*countText, std::numeric_limits<unsigned>::max()))) {
-        std::cerr << "--count must be a whole number from 1 to " << std::numeric_limits<unsigned>::max()
-                  << ", not \"" << *countText << "\"\n";
-        return 2;
-    }
-    if (jobsText) {
-        const std::optional<unsigned> asked = wholeNumber(*jobsText, mostJobs);
-        if (!asked) {
-            std::cerr << "--jobs must be a whole number from 1 to " << mostJobs << ", not \"" << *jobsText
-                      << "\"\n";
-            return 2;
-        }
-        jobs = *asked;
-    }
+    if (!readNumbers(request)) return 2;
 
-    auto print = [](const std::string& message) { std::cout << message << '\n' << std::flush; };
-    auto warn = [](const std::string& message) { std::cerr << message << '\n' << std::flush; };
     tessa::Settings settings;
     try {
-        // A batch report is meant for scripts: keep its standard output to the report alone. A
-        // settings file the tool cannot use is left as it is: the tool never writes it.
-        settings.loadConfig(configFile, tessa::Settings::UnusableFile::Leave,
-                            count || check || find || showPlaythrough ? tessa::MessageSink(warn)
-                                                                      : tessa::MessageSink(print),
-                            warn);
-        if (rom) settings.setConfig(tessa::key::originalRom, *rom);
-        if (seed) settings.setConfig(tessa::key::randomSeed, *seed);
-        if (flags) settings.setFlagString(*flags);
-        if (out) settings.setConfig(tessa::key::destination, *out);
-
-        if (showPlaythrough) {
-            tessa::Run run(settings, tessa::readOriginalRom(settings));
-            if (auto warning = tessa::imageWarning(run.image.bytes)) warn(*warning);
-            const tessa::Solution solution = tessa::playthrough(run);
-            std::cout << tessa::playthroughText(solution) << std::flush;
-            // A world that cannot be finished is a bad seed, as in a run.
-            return solution.fault ? 1 : 0;
-        }
-        if (find) {
-            const std::string first = settings.getConfigText(tessa::key::randomSeed);
-            if (!tessa::isWholeNumberSeed(first)) {
-                std::cerr << "--find needs a whole-number seed, not \"" << first << "\"\n";
-                return 2;
-            }
-            return findSeeds(settings, first, count.value_or(1));
-        }
-        if (count || check) {
-            tessa::BatchOptions options;
-            options.count = count.value_or(1);
-            options.jobs = jobs;
-            options.check = check;
-            options.timing = timing;
-            options.singleSeed = settings.getConfigText(tessa::key::randomSeed);
-            if (options.count > 1) {
-                const std::optional<std::uint64_t> first = tessa::wholeNumberSeed(options.singleSeed);
-                if (!first) {
-                    std::cerr << "--count needs a whole-number seed, not \"" << options.singleSeed << "\"\n";
-                    return 2;
-                }
-                options.firstSeed = *first;
-            }
-            return tessa::runBatch(settings, options, std::cout, std::cerr);
-        }
+        settings = loadSettings(request);
+        if (request.showPlaythrough) return showPlaythrough(settings);
+        if (request.find) return findWorkingSeeds(settings, request);
+        if (request.count || request.check) return batch(settings, request);
         tessa::randomize(settings, print, warn);
     } catch (const tessa::GenerationError& e) {
         std::cerr << e.what() << '\n';
-        if (dynamic_cast<const tessa::BadSeed*>(&e)) {
-            // Name a seed that works with the same flags, so the user knows what to try next.
-            const std::string failed = settings.getConfigText(tessa::key::randomSeed);
-            tessa::SeedFinder finder(settings);
-            if (auto search = finder.suggestFor(failed); search.seed)
-                std::cerr << tessa::workingSeedLine(*search.seed, settings) << '\n';
-        }
+        if (dynamic_cast<const tessa::BadSeed*>(&e)) suggestSeed(settings);
         return 1;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';

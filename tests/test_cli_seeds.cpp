@@ -74,7 +74,7 @@ TEST_F(CliSeedsTest, FindPrintsTheFirstWorkingSeedsAndWritesNothing) {
     EXPECT_EQ(one.out, expected.substr(0, expected.find('\n') + 1));
 }
 
-TEST_F(CliSeedsTest, FindRefusesWhatItCannotSearch) {
+TEST_F(CliSeedsTest, FindAndCountRefuseWhatTheyCannotSearch) {
     struct Case {
         std::string args, message;
         int exitCode;
@@ -85,6 +85,10 @@ TEST_F(CliSeedsTest, FindRefusesWhatItCannotSearch) {
         {"--rom missing.nes --seed 1 --find",
          "Original Metroid ROM could not be read! missing.nes: No such file or directory\n", 1},
         {"--rom rom.nes --seed 1 --find --check", "excludes", 2},
+        // --count goes by the same whole-number rule as --find.
+        {"--rom rom.nes --seed 007 --count 2 --check", "--count needs a whole-number seed, not \"007\"\n", 2},
+        {"--rom rom.nes --seed 18446744073709551616 --count 2 --check",
+         "--count needs a whole-number seed, not \"18446744073709551616\"\n", 2},
     };
     for (const Case& c : cases) {
         const Result r = runCli(c.args);
