@@ -59,7 +59,6 @@ struct Reached {
 class RoomModel {
   public:
     RoomModel(const Room& room, const WorldCells& cells, const GameRooms& rooms) : room_(room) {
-        std::vector<const ScreenTiles*> screens;
         for (int i = 0; i < room.length; ++i) {
             const Cell c = room.getPos(i);
             const ScreenTiles* tiles = nullptr;
@@ -68,9 +67,8 @@ class RoomModel {
                                      cells.screen[static_cast<std::size_t>(c.y * World::size + c.x)]);
                 if (!tiles) known_ = false;
             }
-            screens.push_back(tiles);
+            screens_.push_back(tiles);
         }
-        tiles_ = std::make_unique<RoomTiles>(RoomTiles::ofScreens(screens, room.isTunnel()));
     }
 
     bool known() const { return known_; }
@@ -83,24 +81,25 @@ class RoomModel {
                 top(cell) + doorEntryRow};
     }
 
-    // The first row from `firstRow` down where a standing box at column 15 is all in the air.
-    Entry drop(int cell, int firstRow) const {
+    // The first row from `firstRow` down where a standing box at column 15 is all in the air (the
+    // strict fit: breakable tiles are not air).
+    Entry drop(int cell, int firstRow) {
         const int x = left(cell) + dropColumn;
-        for (int row = firstRow; row <= dropLastRow; ++row) {
-            bool air = true;
-            for (int r = 0; r < movement::standingHeight && air; ++r)
-                for (int c = 0; c < movement::boxWidth && air; ++c)
-                    air = tiles_->at(x + c, top(cell) + row + r) == TileClass::Air;
-            if (air) return {x, top(cell) + row};
-        }
+        for (int row = firstRow; row <= dropLastRow; ++row)
+            if (fits().at(x, top(cell) + row) & RoomFits::standing) return {x, top(cell) + row};
         return {x, top(cell) + dropFallbackRow};
     }
 
-    const Reached& reach(const Entry& entry, MovementItems items) {
-        const int key = (items.morphBall ? 1 : 0) | (items.bombs ? 2 : 0) | (items.highJumpBoots ? 4 : 0);
-        auto& slot = cache_[key][entry];
-        if (slot) return *slot;
-        const RoomReach reach(*tiles_, entry.x, entry.y, items);
+    // Adds an entry to the room's reach with these items, starting afresh when the items changed.
+    // False when the entry brings nothing new.
+    bool enter(const Entry& entry, MovementItems items) {
+        if (!search_ || search_->items() != items) search_ = std::make_unique<RoomReach>(fits(), items);
+        return search_->addEntry(entry.x, entry.y);
+    }
+
+    // What the reach so far touches.
+    Reached reached() const {
+        const RoomReach& reach = *search_;
         Reached out;
         for (const Door& door : doors) {
             const int column = left(door.cell) + (door.side == Dir::Left ? leftDoorColumn : rightDoorColumn);
@@ -118,8 +117,7 @@ class RoomModel {
                     : reach.overlaps(x + 2 * p.blockX, y + 2 * p.blockY, x + 2 * p.blockX + 1,
                                      y + 2 * p.blockY + 1));
         }
-        slot = std::make_unique<Reached>(std::move(out));
-        return *slot;
+        return out;
     }
 
     std::vector<Door> doors;
@@ -127,10 +125,17 @@ class RoomModel {
     std::vector<PowerupTarget> powerups;
 
   private:
+    // Worked out when the room is first entered: most worlds leave some rooms unvisited.
+    const RoomFits& fits() {
+        if (!fits_) fits_ = std::make_unique<RoomFits>(RoomTiles::ofScreens(screens_, room_.isTunnel()));
+        return *fits_;
+    }
+
     const Room& room_;
     bool known_ = true;
-    std::unique_ptr<RoomTiles> tiles_;
-    std::map<Entry, std::unique_ptr<Reached>> cache_[8];
+    std::vector<const ScreenTiles*> screens_;
+    std::unique_ptr<RoomFits> fits_;
+    std::unique_ptr<RoomReach> search_;
 };
 
 bool opens(const std::optional<DoorKind>& door, int missiles) {
@@ -199,32 +204,30 @@ class Judge {
                                       (have & bit(Powerup::Bombs)) != 0,
                                       (have & bit(Powerup::HighJumpBoots)) != 0};
             std::vector<std::pair<const Spot*, const Room*>> takes;
-            std::map<const RoomModel*, std::vector<Entry>> seen;
+            // A room's reach is that of every entry found so far with these items; it is looked at
+            // again whenever it grew, and once a round in any case (doors open with missiles).
+            std::map<const RoomModel*, bool> looked;
             std::vector<std::pair<RoomModel*, Entry>> queue{{&startModel, startEntry}};
-            auto enter = [&](RoomModel& model, const Entry& entry) {
-                auto& list = seen[&model];
-                for (const Entry& e : list)
-                    if (e.x == entry.x && e.y == entry.y) return;
-                list.push_back(entry);
-                queue.push_back({&model, entry});
-            };
-            seen[&startModel].push_back(startEntry);
             while (!queue.empty()) {
                 auto [model, entry] = queue.back();
                 queue.pop_back();
+                const bool grew = model->enter(entry, items);
+                if (!grew && looked[model]) continue;
+                looked[model] = true;
                 entered_[&model->room()] = true;
-                const Reached& reached = model->reach(entry, items);
+                const Reached reached = model->reached();
                 for (std::size_t d = 0; d < model->doors.size(); ++d) {
                     const Door& door = model->doors[d];
                     if (!reached.doors[d] || !opens(door.kind, missiles)) continue;
                     RoomModel& other = *index_.at(door.other);
-                    enter(other,
-                          other.doorEntry(door.otherCell, door.side == Dir::Left ? Dir::Right : Dir::Left));
+                    queue.push_back(
+                        {&other,
+                         other.doorEntry(door.otherCell, door.side == Dir::Left ? Dir::Right : Dir::Left)});
                 }
                 if (reached.elevator)
                     for (const Room* partner : model->elevatorPartners) {
                         RoomModel& other = *index_.at(partner);
-                        enter(other, other.drop(0, 0));
+                        queue.push_back({&other, other.drop(0, 0)});
                     }
                 for (std::size_t p = 0; p < model->powerups.size(); ++p) {
                     const PowerupTarget& target = model->powerups[p];

@@ -7,6 +7,8 @@
 
 namespace tessa {
 
+using namespace movement;
+
 RoomTiles::RoomTiles(int width, int height, bool horizontal)
     : width_(width), height_(height), horizontal_(horizontal),
       tiles_(static_cast<std::size_t>(width * height), TileClass::Air) {}
@@ -28,124 +30,129 @@ RoomTiles RoomTiles::ofScreens(const std::vector<const ScreenTiles*>& screens, b
     return room;
 }
 
-namespace {
-
-using namespace movement;
-
-class Explorer {
-  public:
-    Explorer(const RoomTiles& tiles, MovementItems items)
-        : tiles_(tiles), items_(items), w_(tiles.width()),
-          h_(tiles.height()), rise_{std::vector<std::int8_t>(static_cast<std::size_t>(w_ * h_), -1),
-                                    std::vector<std::int8_t>(static_cast<std::size_t>(w_ * h_), -1)} {}
-
-    void run(int x, int y) {
-        push({x, y, false}, 0);
-        while (!work_.empty()) {
-            const auto [box, rise] = work_.back();
-            work_.pop_back();
-            if (rise < rise_[box.ball][index(box)]) continue; // a better visit came since
-            box.ball ? ballMoves(box, rise) : standingMoves(box, rise);
+RoomFits::RoomFits(const RoomTiles& tiles)
+    : width_(tiles.width()), height_(tiles.height()), flags_(static_cast<std::size_t>(width_ * height_), 0) {
+    // Per pair of columns, bottom up: how many rows from here down are all air, or free of solid
+    // tiles, in both columns.
+    std::vector<int> air(static_cast<std::size_t>(height_) + 1), open(static_cast<std::size_t>(height_) + 1);
+    for (int x = 0; x + boxWidth <= width_; ++x) {
+        air[static_cast<std::size_t>(height_)] = open[static_cast<std::size_t>(height_)] = 0;
+        for (int y = height_ - 1; y >= 0; --y) {
+            bool allAir = true, noSolid = true;
+            for (int c = x; c < x + boxWidth; ++c) {
+                const TileClass t = tiles.at(c, y);
+                allAir = allAir && t == TileClass::Air;
+                noSolid = noSolid && t != TileClass::Solid;
+            }
+            const auto i = static_cast<std::size_t>(y);
+            air[i] = allAir ? air[i + 1] + 1 : 0;
+            open[i] = noSolid ? open[i + 1] + 1 : 0;
+        }
+        for (int y = 0; y < height_; ++y) {
+            const auto i = static_cast<std::size_t>(y);
+            std::uint8_t f = 0;
+            if (air[i] >= standingHeight) f |= standing;
+            if (open[i] >= standingHeight) f |= standingPassing;
+            if (air[i] >= ballHeight) f |= ball;
+            if (open[i] >= ballHeight) f |= ballPassing;
+            // Ground: anything but air right under the box, or the bottom of the grid.
+            const int underStanding = y + standingHeight, underBall = y + ballHeight;
+            if (underStanding >= height_ || air[static_cast<std::size_t>(underStanding)] == 0)
+                f |= standingGround;
+            if (underBall >= height_ || air[static_cast<std::size_t>(underBall)] == 0) f |= ballGround;
+            if (tiles.horizontal() && (y + standingHeight - 1) % ScreenTiles::rows >= lavaFirstRow) f |= lava;
+            flags_[static_cast<std::size_t>(y * width_ + x)] = f;
         }
     }
+}
 
-    std::vector<std::uint8_t> reached(bool ball) const {
-        std::vector<std::uint8_t> out(rise_[ball].size());
-        for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = rise_[ball][i] >= 0;
-        return out;
-    }
-
-  private:
-    std::size_t index(const Box& box) const { return static_cast<std::size_t>(box.y * w_ + box.x); }
-
-    // Whether the box lies in the grid with no solid tile in it; breakable tiles count as solid
-    // unless the move may pass them.
-    bool fits(const Box& box, bool passBreakable) const {
-        if (box.x < 0 || box.y < 0 || box.x + boxWidth > w_ || box.y + box.height() > h_) return false;
-        for (int r = box.y; r < box.y + box.height(); ++r)
-            for (int c = box.x; c < box.x + boxWidth; ++c) {
-                const TileClass t = tiles_.at(c, r);
-                if (t == TileClass::Solid || (t == TileClass::Breakable && !passBreakable)) return false;
-            }
-        return true;
-    }
-
-    bool onGround(const Box& box) const {
-        const int below = box.y + box.height();
-        if (below >= h_) return true;
-        for (int c = box.x; c < box.x + boxWidth; ++c)
-            if (tiles_.at(c, below) != TileClass::Air) return true;
-        return false;
-    }
-
-    bool inLava(const Box& box) const {
-        return tiles_.horizontal() && (box.y + box.height() - 1) % ScreenTiles::rows >= lavaFirstRow;
-    }
-
-    // The rise a box has where it stands: full on ground (or, standing, in lava).
-    int settledRise(const Box& box, int rise) const {
-        if (box.ball) return items_.bombs && onGround(box) ? std::max(rise, bombRise) : rise;
-        if (onGround(box) || inLava(box))
-            return std::max(rise, items_.highJumpBoots ? highJumpRise : jumpRise);
-        return rise;
-    }
-
-    void push(const Box& box, int rise) {
-        rise = settledRise(box, rise);
-        std::int8_t& best = rise_[box.ball][index(box)];
-        if (rise <= best) return;
-        best = static_cast<std::int8_t>(rise);
-        work_.push_back({box, rise});
-    }
-
-    void tryMove(const Box& to, bool passBreakable, int rise) {
-        if (fits(to, passBreakable)) push(to, rise);
-    }
-
-    void standingMoves(const Box& at, int rise) {
-        const bool ground = onGround(at);
-        tryMove({at.x - 1, at.y, false}, true, rise); // a beam clears the way sideways
-        tryMove({at.x + 1, at.y, false}, true, rise);
-        if (rise > 0) tryMove({at.x, at.y - 1, false}, true, rise - 1); // and upward
-        if (!ground) tryMove({at.x, at.y + 1, false}, false, 0);
-        if (items_.morphBall && ground) tryMove({at.x, at.y + standingHeight - ballHeight, true}, false, 0);
-    }
-
-    void ballMoves(const Box& at, int rise) {
-        const bool ground = onGround(at);
-        tryMove({at.x - 1, at.y, true}, items_.bombs, rise);
-        tryMove({at.x + 1, at.y, true}, items_.bombs, rise);
-        if (rise > 0) tryMove({at.x, at.y - 1, true}, false, rise - 1);
-        // Bombs also open a breakable floor.
-        if (!ground || items_.bombs) tryMove({at.x, at.y + 1, true}, items_.bombs, 0);
-        tryMove({at.x, at.y - (standingHeight - ballHeight), false}, false, 0);
-    }
-
-    struct Work {
-        Box box;
-        int rise;
-    };
-    const RoomTiles& tiles_;
-    MovementItems items_;
-    int w_, h_;
-    std::vector<std::int8_t> rise_[2]; // the best rise seen per box position, -1 unseen
-    std::vector<Work> work_;
-};
-
-} // namespace
+RoomReach::RoomReach(const RoomFits& fits, MovementItems items)
+    : fits_(fits), items_(items), width_(fits.width()), height_(fits.height()) {
+    for (auto& r : rise_)
+        r.assign(static_cast<std::size_t>(width_ * height_), -1);
+}
 
 RoomReach::RoomReach(const RoomTiles& tiles, int x, int y, MovementItems items)
-    : width_(tiles.width()), height_(tiles.height()) {
-    Explorer explorer(tiles, items);
-    if (x >= 0 && y >= 0 && x + boxWidth <= width_ && y + standingHeight <= height_) explorer.run(x, y);
-    standing_ = explorer.reached(false);
-    ball_ = explorer.reached(true);
+    : ownFits_(std::make_shared<const RoomFits>(tiles)), fits_(*ownFits_), items_(items),
+      width_(tiles.width()), height_(tiles.height()) {
+    for (auto& r : rise_)
+        r.assign(static_cast<std::size_t>(width_ * height_), -1);
+    addEntry(x, y);
+}
+
+bool RoomReach::addEntry(int x, int y) {
+    if (x < 0 || y < 0 || x + boxWidth > width_ || y + standingHeight > height_) return false;
+    if (reached({x, y, false})) return false;
+    push({x, y, false}, 0);
+    // Highest rise first: a box in the air then mostly meets its best rise on the first visit, and
+    // is rarely explored again.
+    for (int level = static_cast<int>(work_.size()) - 1; level >= 0;) {
+        auto& bucket = work_[static_cast<std::size_t>(level)];
+        if (bucket.empty()) {
+            --level;
+            continue;
+        }
+        const Box box = bucket.back();
+        bucket.pop_back();
+        if (level < rise_[box.ball][index(box)]) continue; // a better visit came since
+        box.ball ? ballMoves(box, level) : standingMoves(box, level);
+        level = std::max(level, highestPushed_);
+        highestPushed_ = -1;
+    }
+    return true;
+}
+
+// The rise a box has where it stands: full on ground (or, standing, in lava).
+int RoomReach::settledRise(const Box& box, int rise) const {
+    const std::uint8_t f = fits_.at(box.x, box.y);
+    if (box.ball) return items_.bombs && (f & RoomFits::ballGround) ? std::max(rise, bombRise) : rise;
+    if (f & (RoomFits::standingGround | RoomFits::lava))
+        return std::max(rise, items_.highJumpBoots ? highJumpRise : jumpRise);
+    return rise;
+}
+
+void RoomReach::push(const Box& box, int rise) {
+    rise = settledRise(box, rise);
+    std::int8_t& best = rise_[box.ball][index(box)];
+    if (rise <= best) return;
+    best = static_cast<std::int8_t>(rise);
+    work_[static_cast<std::size_t>(rise)].push_back(box);
+    highestPushed_ = std::max(highestPushed_, rise);
+}
+
+// Moves to `to` when the box fits there: `need` is the fit flag the move asks for.
+void RoomReach::tryMove(const Box& to, std::uint8_t need, int rise) {
+    if (fits_.at(to.x, to.y) & need) push(to, rise);
+}
+
+void RoomReach::standingMoves(const Box& at, int rise) {
+    const bool ground = fits_.at(at.x, at.y) & RoomFits::standingGround;
+    // A beam clears the way sideways and upward.
+    tryMove({at.x - 1, at.y, false}, RoomFits::standingPassing, rise);
+    tryMove({at.x + 1, at.y, false}, RoomFits::standingPassing, rise);
+    if (rise > 0) tryMove({at.x, at.y - 1, false}, RoomFits::standingPassing, rise - 1);
+    if (!ground) tryMove({at.x, at.y + 1, false}, RoomFits::standing, 0);
+    if (items_.morphBall && ground)
+        tryMove({at.x, at.y + standingHeight - ballHeight, true}, RoomFits::ball, 0);
+}
+
+void RoomReach::ballMoves(const Box& at, int rise) {
+    const bool ground = fits_.at(at.x, at.y) & RoomFits::ballGround;
+    const std::uint8_t sideways = items_.bombs ? RoomFits::ballPassing : RoomFits::ball;
+    tryMove({at.x - 1, at.y, true}, sideways, rise);
+    tryMove({at.x + 1, at.y, true}, sideways, rise);
+    if (rise > 0) tryMove({at.x, at.y - 1, true}, RoomFits::ball, rise - 1);
+    // Bombs also open a breakable floor.
+    if (items_.bombs)
+        tryMove({at.x, at.y + 1, true}, RoomFits::ballPassing, 0);
+    else if (!ground)
+        tryMove({at.x, at.y + 1, true}, RoomFits::ball, 0);
+    tryMove({at.x, at.y - (standingHeight - ballHeight), false}, RoomFits::standing, 0);
 }
 
 bool RoomReach::reached(const Box& box) const {
     if (box.x < 0 || box.y < 0 || box.x >= width_ || box.y >= height_) return false;
-    return (box.ball ? ball_ : standing_)[static_cast<std::size_t>(box.y * width_ + box.x)] != 0;
+    return rise_[box.ball][static_cast<std::size_t>(box.y * width_ + box.x)] >= 0;
 }
 
 bool RoomReach::overlaps(int left, int top, int right, int bottom) const {
