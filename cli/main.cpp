@@ -127,10 +127,10 @@ tessa::Settings loadSettings(const Request& r) {
 int showPlaythrough(const tessa::Settings& settings) {
     tessa::Run run(settings, tessa::readOriginalRom(settings));
     if (auto warning = tessa::imageWarning(run.image.bytes)) warn(*warning);
-    const tessa::Solution solution = tessa::playthrough(run);
-    std::cout << tessa::playthroughText(solution) << std::flush;
+    const tessa::Playthrough walked = tessa::playthrough(run);
+    std::cout << walked.text() << std::flush;
     // A world that cannot be finished is a bad seed, as in a run.
-    return solution.fault ? 1 : 0;
+    return walked.finishable() ? 0 : 1;
 }
 
 int findWorkingSeeds(const tessa::Settings& settings, const Request& r) {

@@ -36,6 +36,8 @@ std::string BadSeed::describe(SeedFault fault, const std::vector<std::string>& s
         return "Too many items for the password list";
     case SeedFault::Unreachable:
         return first(subjects) + " cannot be reached: " + reason;
+    case SeedFault::RoomsUnfinishable:
+        return "Cannot be finished: " + first(subjects);
     }
     return "Unknown fault";
 }

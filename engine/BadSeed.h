@@ -17,6 +17,9 @@ enum class SeedFault {
     NoStartingPoint, // subjects {"Brinstar"}
     PasswordListFull,
     Unreachable, // subjects {what}, reason: what shuts it off ("the red door of Kraid (6,14) needs them")
+    // The door solver lets the player through but the game's own rooms do not: subjects {the
+    // room check's verdict, "the Screw Attack at Norfair (4,15) cannot be reached"}.
+    RoomsUnfinishable,
 };
 
 // The seed's world could not be laid out, filled or finished: another seed will do. It carries what

@@ -13,7 +13,7 @@
 #include "engine/BadSeed.h"
 #include "engine/Doors.h"
 #include "engine/GenerateWorld.h"
-#include "image/ItemBytes.h"
+#include "engine/WorldCells.h"
 
 namespace tessa {
 
@@ -122,41 +122,9 @@ struct Place {
 class Model {
   public:
     Model(const World& world, SolverOptions options) : game_(world), options_(options) {
-        const World& game = world;
-        for (const auto& room : game.rooms)
-            for (int i = 0; i < room->length; ++i) {
-                const int x = room->x + i * room->strideX, y = room->y + i * room->strideY;
-                if (x < 0 || x > 31 || y < 0 || y > 31) continue;
-                cells_[static_cast<std::size_t>(y * 32 + x)].room = room.get();
-            }
-        std::array<int, gridCells> screens{};
+        const WorldCells shown(world);
         for (std::size_t c = 0; c < gridCells; ++c)
-            screens[c] = game.screens[c];
-        // The spots' overrides replace what the rooms chose, whether or not they are written yet.
-        for (const auto& spot : game.spots)
-            if (spot->screenOverride && inGrid(spot->x, spot->y))
-                screens[static_cast<std::size_t>(spot->offset)] = *spot->screenOverride;
-        for (int c = 0; c < gridCells; ++c) {
-            CellInfo& info = cells_[static_cast<std::size_t>(c)];
-            if (!info.room) continue;
-            const AreaDef& def = *info.room->area->areaDef;
-            info.sd = def.screen(screens[static_cast<std::size_t>(c)]);
-            if (!info.sd) continue;
-            info.doors = {screenDoor(def, *info.sd, Dir::Left), screenDoor(def, *info.sd, Dir::Right)};
-        }
-        for (const auto& spot : game.spots) {
-            if (!spot->items || !inGrid(spot->x, spot->y) ||
-                !cells_[static_cast<std::size_t>(spot->offset)].room)
-                continue;
-            for (const Item& item : *spot->items) {
-                if (item.itemType != ItemType::Door) continue;
-                if (auto byte = item.itemSubtype ? itemSubtypeByte(*item.itemSubtype) : std::nullopt) {
-                    const EntryDoor door = doorFromEntryByte(*byte);
-                    cells_[static_cast<std::size_t>(spot->offset)].doors[door.side == Dir::Left ? 0 : 1] =
-                        door.kind;
-                }
-            }
-        }
+            cells_[c] = {shown.room[c], shown.room[c] ? shown.def[c] : nullptr, shown.doors[c]};
         buildEdges();
     }
 
@@ -397,8 +365,11 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
                 else if (const int k = reach.opener[static_cast<std::size_t>(spot.offset)]; k >= 0)
                     openedBy = blockText(*model.block(model.edges()[static_cast<std::size_t>(k)], *before));
             }
-            sphere.push_back(
-                {spot.area->name, {spot.x, spot.y}, std::string(powerupName(*spot.powerupType)), openedBy});
+            sphere.push_back({spot.area->name,
+                              {spot.x, spot.y},
+                              std::string(powerupName(*spot.powerupType)),
+                              &spot,
+                              openedBy});
             next.have |= bit(*spot.powerupType);
             if (*spot.powerupType == Powerup::Missiles) ++next.missilePickups;
         }
@@ -410,7 +381,8 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
                 std::string openedBy;
                 if (const int k = reach.opener[static_cast<std::size_t>(c)]; k >= 0 && before)
                     openedBy = blockText(*model.block(model.edges()[static_cast<std::size_t>(k)], *before));
-                sphere.push_back({model.cell(c).room->area->name, {c % 32, c / 32}, place.name, openedBy});
+                sphere.push_back(
+                    {model.cell(c).room->area->name, {c % 32, c / 32}, place.name, nullptr, openedBy});
                 break;
             }
         }
@@ -514,17 +486,13 @@ void checkFinishable(const World& world, const PowerupPools& pools) {
     if (solution.fault) throw BadSeed(SeedFault::Unreachable, {solution.fault->what}, solution.fault->reason);
 }
 
-std::string cannotBeFinishedLine(const Solution& solution) {
-    return "Cannot be finished: " + solution.faultText();
+std::string Playthrough::fault() const {
+    if (solution.fault) return solution.faultText();
+    return rooms ? rooms->fault : std::string();
 }
 
-std::string playthroughText(const Solution& solution) {
-    std::string out = spheresText(solution);
-    if (solution.fault) out += cannotBeFinishedLine(solution) + "\n";
-    return out;
-}
-
-std::string spheresText(const Solution& solution) {
+std::string Playthrough::spheres() const {
+    const RoomVerdict* verdict = rooms ? &*rooms : nullptr;
     std::string out;
     for (std::size_t s = 0; s < solution.spheres.size(); ++s) {
         out += "Sphere " + std::to_string(s) + (s == 0 ? ": reachable with nothing\n" : "\n");
@@ -532,20 +500,41 @@ std::string spheresText(const Solution& solution) {
             out += "  " + std::string(r.area) + " (" + std::to_string(r.cell.x) + "," +
                    std::to_string(r.cell.y) + "): " + r.what;
             if (!r.openedBy.empty()) out += " - opened by " + r.openedBy;
+            if (const Room* room = verdict && r.spot ? verdict->roomOf(*r.spot) : nullptr)
+                out += " - reached from the room at " + roomPlace(*room);
             out += '\n';
         }
     }
     return out;
 }
 
-Solution playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity) {
+std::string Playthrough::faultLine() const {
+    return "Cannot be finished: " + fault();
+}
+
+std::string Playthrough::text() const {
+    std::string out = spheres();
+    if (!finishable()) out += faultLine() + "\n";
+    return out;
+}
+
+std::string playthroughText(const Solution& solution, const RoomVerdict* rooms) {
+    Playthrough walked{solution, rooms ? std::optional(*rooms) : std::nullopt};
+    return walked.text();
+}
+
+Playthrough playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity,
+                        const GameRooms* rooms) {
     try {
-        generateWorld(world, pools, image, mapComplexity);
+        generateWorld(world, pools, image, mapComplexity, rooms);
     } catch (const BadSeed& error) {
-        // A world the finishability check refused has every screen chosen: it can still be walked.
-        if (error.fault() != SeedFault::Unreachable) throw;
+        // A world the finishability checks refused has every screen chosen: it can still be walked.
+        if (error.fault() != SeedFault::Unreachable && error.fault() != SeedFault::RoomsUnfinishable) throw;
     }
-    return solveWorld(world, pools);
+    Playthrough walked{solveWorld(world, pools), std::nullopt};
+    // Told only when the door solver lets the player through: the rooms are judged after it.
+    if (rooms && !walked.solution.fault) walked.rooms = judgeRooms(world, *rooms);
+    return walked;
 }
 
 } // namespace tessa

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/RoomCheck.h"
 #include "engine/Walk.h"
 #include "engine/World.h"
 #include "image/Image.h"
@@ -22,7 +23,8 @@ struct Reached {
     std::string_view area;
     Cell cell;
     std::string what;
-    std::string openedBy; // the door or requirement first passed on the way; empty in the first sphere
+    const Spot* spot = nullptr; // the powerup's spot; null for a place
+    std::string openedBy;       // the door or requirement first passed on the way; empty in the first sphere
 };
 
 // What stays out of reach and why: "Missiles", "the red door of Kraid (6,14) needs them".
@@ -51,15 +53,31 @@ Solution solveWorld(const World& world, const PowerupPools& pools, SolverOptions
 // Fails with BadSeed (SeedFault::Unreachable) when the game cannot be finished.
 void checkFinishable(const World& world, const PowerupPools& pools);
 
-// The spheres as text, one line per thing reached, then the fault's line when there is one.
-std::string playthroughText(const Solution& solution);
-// The spheres alone.
-std::string spheresText(const Solution& solution);
-// The line a playthrough ends with when the game cannot be finished.
-std::string cannotBeFinishedLine(const Solution& solution);
+// A generated world as a player walks it: the door solver's spheres and, given the game's own
+// screens, the verdict of the room check.
+struct Playthrough {
+    Solution solution;
+    std::optional<RoomVerdict> rooms;
+
+    // What keeps the game from being finished, the door solver's first, without "Cannot be
+    // finished: "; empty when it can be finished.
+    std::string fault() const;
+    bool finishable() const { return fault().empty(); }
+    // One line per thing reached; with the rooms' verdict, each powerup names the room it is
+    // reached from.
+    std::string spheres() const;
+    // "Cannot be finished: " and the fault.
+    std::string faultLine() const;
+    // The spheres, then the fault's line when there is one.
+    std::string text() const;
+};
+
+// The text of a playthrough from its parts.
+std::string playthroughText(const Solution& solution, const RoomVerdict* rooms = nullptr);
 
 // Generates the game's world in memory and walks it; writes nothing. A world that cannot be
 // finished still gives its spheres and its fault; any other failure passes out.
-Solution playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity);
+Playthrough playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity,
+                        const GameRooms* rooms = nullptr);
 
 } // namespace tessa

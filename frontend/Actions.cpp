@@ -237,15 +237,15 @@ void MainWindow::showPlaythrough() {
         updateConfigFromWidgets();
         setConsoleColor("Success");
         Run run(settings_, readOriginalRom(settings_));
-        const Solution solution = playthrough(run);
+        const Playthrough walked = playthrough(run);
         // One message a line; a world that cannot be finished ends with its fault, shown as a failure.
-        const std::string text = spheresText(solution);
+        const std::string text = walked.spheres();
         for (std::size_t from = 0, end; from < text.size(); from = end + 1) {
             end = text.find('\n', from);
             if (end == std::string::npos) end = text.size();
             print(text.substr(from, end - from));
         }
-        if (solution.fault) printError(cannotBeFinishedLine(solution));
+        if (!walked.finishable()) printError(walked.faultLine());
     } catch (const std::exception& error) {
         printError(error.what());
     } catch (...) {

@@ -38,7 +38,10 @@ std::string FinishedRun::checkCode() const {
 }
 
 std::string FinishedRun::playthrough() const {
-    return playthroughText(solveWorld(run_->world, run_->pools));
+    // A finished run passed both checks: the walk and, on the clean dump, the rooms' verdict.
+    std::optional<RoomVerdict> rooms;
+    if (run_->gameRooms) rooms = judgeRooms(run_->world, *run_->gameRooms);
+    return playthroughText(solveWorld(run_->world, run_->pools), rooms ? &*rooms : nullptr);
 }
 
 std::string makeLogLine(const Settings& settings, std::time_t now) {

@@ -4,10 +4,12 @@
 #include "engine/Solver.h"
 #include "engine/Walk.h"
 #include "engine/World.h"
+#include "image/GameRooms.h"
 #include "image/Image.h"
 #include "image/Ips.h"
 #include "image/OptionEdits.h"
 #include "settings/Settings.h"
+#include <memory>
 #include <string>
 
 namespace tessa {
@@ -36,12 +38,15 @@ class Run {
     PowerupPools pools;
     World world;
     PatchSource patches;
+    // The game's own screens when the image is the known clean dump: worlds are then also judged
+    // room by room. Null for any other image.
+    std::shared_ptr<const GameRooms> gameRooms;
     // Warnings about the input that do not stop the run (a patch file that lengthens the image).
     MessageSink warn;
 };
 
 // Generates the run's world in memory and walks it (see engine/Solver.h).
-Solution playthrough(Run& run);
+Playthrough playthrough(Run& run);
 
 // A multiplier option of the settings as the edits take it; fails on a text that is no multiplier.
 MultiplierOption multiplierOption(const Settings& settings, std::string_view option);
