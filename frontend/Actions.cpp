@@ -173,7 +173,7 @@ void MainWindow::generateSeed(const std::string& entryName) {
         return;
     }
     // Nothing can be tried (no image yet, say): still a fresh seed, but say it is unchecked.
-    requireWidget(entryName).setEntry(std::to_string(Settings::generateSeed()));
+    requireWidget(entryName).setEntry(std::to_string(tessa::generateSeed()));
     printWarning("The new seed could not be tried: " + failure.message);
 }
 

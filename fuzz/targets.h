@@ -79,8 +79,8 @@ inline int fuzzIps(const std::uint8_t* data, std::size_t size) {
 // fixed point that names only the options' own bits.
 inline int fuzzFlagString(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::uint64_t value = Settings::decodeFlagString(text);
-    expect(Settings::decodeFlagString(Settings::encodeFlagString(value)) == value,
+    const std::uint64_t value = decodeFlagString(text);
+    expect(decodeFlagString(encodeFlagString(value)) == value,
            "decode(encode(v)) != v for v = " + std::to_string(value));
 
     Settings settings;
@@ -89,7 +89,7 @@ inline int fuzzFlagString(const std::uint8_t* data, std::size_t size) {
     expect(flags.find_first_not_of("-ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos,
            "flag string with odd characters: " + flags);
     const std::uint64_t applied = settings.getFlagValue();
-    expect(Settings::decodeFlagString(flags) == applied, "the flag string does not decode to the flag value");
+    expect(decodeFlagString(flags) == applied, "the flag string does not decode to the flag value");
     for (const ConfigBit& row : configBits) {
         const std::string option(row.option);
         if (row.kind == ConfigBit::Kind::Bit) {
@@ -134,7 +134,7 @@ inline int fuzzSettingsFile(const std::uint8_t* data, std::size_t size) {
             expect(value.is_boolean(), option + " is not a boolean");
         else if (!handTyped)
             expect(fromFlags.getConfig(option) == value,
-                   option + " " + Settings::toJsonText(value) + " is lost in the flag string");
+                   option + " " + toJsonText(value) + " is lost in the flag string");
     }
     const std::string text = settings.serialize();
     expect(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }),

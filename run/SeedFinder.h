@@ -52,12 +52,11 @@ class SeedFinder {
     // The first whole-number seed at or after `first` that works, trying at most `tries` seeds.
     SeedSearch nextWorking(const std::string& first, int tries = maxTries);
     // Fresh seeds from `draw` (a new whole number each call) until one works.
-    SeedSearch freshWorking(const std::function<std::uint32_t()>& draw = Settings::generateSeed,
-                            int tries = maxTries);
+    SeedSearch freshWorking(const std::function<std::uint32_t()>& draw = generateSeed, int tries = maxTries);
     // For a seed that failed: the next whole number upward for a whole-number seed, a fresh one for
     // any other text.
     SeedSearch suggestFor(const std::string& failedSeed,
-                          const std::function<std::uint32_t()>& draw = Settings::generateSeed);
+                          const std::function<std::uint32_t()>& draw = generateSeed);
 
     const Settings& settings() const { return settings_; }
 

@@ -1,6 +1,7 @@
 #include "settings/Seed.h"
 
 #include <charconv>
+#include <random>
 
 namespace tessa {
 
@@ -15,6 +16,17 @@ std::optional<std::uint64_t> wholeNumberSeed(std::string_view seed) {
 
 bool isWholeNumberSeed(const std::string& seed) {
     return wholeNumberSeed(seed).has_value();
+}
+
+std::uint32_t generateSeed() {
+    // Only for fresh seeds; a run has its own generator. One engine per thread, so callers on
+    // several threads need no lock.
+    thread_local std::mt19937 engine = [] {
+        std::random_device device;
+        std::seed_seq seeds{device(), device(), device(), device(), device(), device(), device(), device()};
+        return std::mt19937(seeds);
+    }();
+    return static_cast<std::uint32_t>(engine()); // every output of MT19937 is uniform over 32 bits
 }
 
 } // namespace tessa

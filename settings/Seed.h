@@ -12,4 +12,8 @@ namespace tessa {
 std::optional<std::uint64_t> wholeNumberSeed(std::string_view seed);
 bool isWholeNumberSeed(const std::string& seed);
 
+// A fresh seed, uniform over 0 to 4294967295, from a source of its own seeded by the system; never
+// the run's random source.
+std::uint32_t generateSeed();
+
 } // namespace tessa

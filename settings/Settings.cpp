@@ -14,6 +14,8 @@
 
 #include "base/Files.h"
 #include "base/Text.h"
+#include "settings/JsonText.h"
+#include "settings/Seed.h"
 
 namespace tessa {
 
@@ -72,163 +74,6 @@ bool countsAsSet(const Json& value) {
     }
 }
 
-// The code points of a text. A byte that is not valid UTF-8 stands for the code point of the same
-// number (as if the text were Latin-1 there), so odd input is handled rather than refused.
-std::u32string codePoints(std::string_view text) {
-    std::u32string result;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t start = pos;
-        result += nextCodePoint(text, pos).value_or(static_cast<unsigned char>(text[start]));
-    }
-    return result;
-}
-
-void appendUnicodeEscape(std::string& out, char32_t unit) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += hex[(unit >> shift) & 0xF];
-}
-
-void appendString(std::string& out, std::string_view text) {
-    out += '"';
-    // Invalid UTF-8 bytes come out as \u00XX of the byte (see codePoints): a stray byte in a
-    // hand-edited value must not stop the settings from being saved.
-    for (const char32_t c : codePoints(text)) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c >= 0x20 && c <= 0x7E) {
-                out += static_cast<char>(c);
-            } else if (c < 0x10000) {
-                appendUnicodeEscape(out, c);
-            } else {
-                const char32_t offset = c - 0x10000;
-                appendUnicodeEscape(out, 0xD800 + (offset >> 10));
-                appendUnicodeEscape(out, 0xDC00 + (offset & 0x3FF));
-            }
-        }
-    }
-    out += '"';
-}
-
-// A real in the shortest digits that read back to the same value, laid out as the settings file
-// always had them: plain notation with at least one decimal ("1.0", "0.0001") for exponents -4 to
-// 15, otherwise "1.5e+16" / "1e-05".
-std::string jsonNumberText(double value) {
-    if (!std::isfinite(value)) return "null"; // JSON has no form for these
-    char buffer[64];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    std::string_view scientific(buffer, end - buffer); // "-d.ddde+XX"
-    std::string out;
-    if (scientific.front() == '-') {
-        out += '-';
-        scientific.remove_prefix(1);
-    }
-    const std::size_t e = scientific.find('e');
-    std::string digits(1, scientific[0]);
-    if (e > 1) digits += scientific.substr(2, e - 2);
-    const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
-    const auto count = static_cast<int>(digits.size());
-    if (exponent >= -4 && exponent < 16) {
-        if (exponent < 0) {
-            out += "0." + std::string(-exponent - 1, '0') + digits;
-        } else if (count <= exponent + 1) {
-            out += digits + std::string(exponent + 1 - count, '0') + ".0";
-        } else {
-            out += digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
-        }
-    } else {
-        out += digits[0];
-        if (count > 1) out += "." + digits.substr(1);
-        const std::string magnitude = std::to_string(std::abs(exponent));
-        out += exponent < 0 ? "e-" : "e+";
-        out += std::string(magnitude.size() < 2 ? 1 : 0, '0') + magnitude;
-    }
-    return out;
-}
-
-// Writes a scalar whole; opens a list or an object and leaves its members to the caller.
-void appendJsonStart(std::string& out, const Json& value) {
-    switch (value.type()) {
-    case Json::value_t::object:
-        out += '{';
-        break;
-    case Json::value_t::array:
-        out += '[';
-        break;
-    case Json::value_t::string:
-        appendString(out, value.get_ref<const std::string&>());
-        break;
-    case Json::value_t::boolean:
-        out += value.get<bool>() ? "true" : "false";
-        break;
-    case Json::value_t::number_integer:
-        out += std::to_string(value.get<std::int64_t>());
-        break;
-    case Json::value_t::number_unsigned:
-        out += std::to_string(value.get<std::uint64_t>());
-        break;
-    case Json::value_t::number_float:
-        out += jsonNumberText(value.get<double>());
-        break;
-    default: // null; binary and discarded never come from a file or the window
-        out += "null";
-        break;
-    }
-}
-
-// A stack of open lists and objects instead of recursion: a value nested however deep, from
-// wherever it came, costs heap rather than the call stack.
-void appendJson(std::string& out, const Json& root) {
-    struct Open {
-        const Json* container;
-        Json::const_iterator next;
-    };
-    std::vector<Open> open;
-    const auto start = [&](const Json& value) {
-        appendJsonStart(out, value);
-        if (value.is_structured()) open.push_back({&value, value.cbegin()});
-    };
-    start(root);
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (top.next == top.container->cend()) {
-            out += top.container->is_object() ? '}' : ']';
-            open.pop_back();
-            continue;
-        }
-        if (top.next != top.container->cbegin()) out += ", ";
-        const Json::const_iterator member = top.next++;
-        if (top.container->is_object()) {
-            appendString(out, member.key());
-            out += ": ";
-        }
-        start(*member); // may grow `open`, so `top` is not used after this
-    }
-}
-
 std::optional<fs::path> isFile(const fs::path& path) {
     std::error_code error;
     if (fs::is_regular_file(path, error)) return path;
@@ -238,7 +83,7 @@ std::optional<fs::path> isFile(const fs::path& path) {
 // A value as the user would write it in the file, cut short when long.
 std::string shortJsonText(const Json& value) {
     constexpr std::size_t limit = 60;
-    std::string text = Settings::toJsonText(value);
+    std::string text = toJsonText(value);
     if (text.size() > limit) text = text.substr(0, limit - 3) + "...";
     return text;
 }
@@ -303,30 +148,6 @@ std::variant<Json, std::string> readJson(const fs::path& path) {
 
 bool isChoice(const ConfigBit& row, std::string_view text) {
     return std::find(row.choices.begin(), row.choices.end(), text) != row.choices.end();
-}
-
-void replaceAll(std::string& text, std::string_view tag, std::string_view replacement) {
-    for (std::size_t pos = text.find(tag); pos != std::string::npos;
-         pos = text.find(tag, pos + replacement.size())) {
-        text.replace(pos, tag.size(), replacement);
-    }
-}
-
-// A seed or flag string as it fills a tag of the destination: one segment of a file name, so that
-// no seed climbs out of the folder the user chose or names another one. Characters that cannot
-// stand in a segment on any common system become "_"; invalid UTF-8 bytes are left as they are.
-std::string fileNameSegment(std::string_view text) {
-    static constexpr std::u32string_view unfit = U"/\\:*?\"<>|";
-    std::string segment;
-    for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t start = pos;
-        const std::optional<char32_t> c = nextCodePoint(text, pos);
-        if (c && (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F) || unfit.find(*c) != unfit.npos))
-            segment += '_';
-        else
-            segment.append(text.substr(start, pos - start));
-    }
-    return segment == "." || segment == ".." ? "_" : segment;
 }
 
 } // namespace
@@ -460,12 +281,6 @@ std::string Settings::serialize() const {
     return toJsonText(config_);
 }
 
-std::string Settings::toJsonText(const Json& value) {
-    std::string out;
-    appendJson(out, value);
-    return out;
-}
-
 Json Settings::getConfig(const std::string& key) const {
     const auto found = config_.find(key);
     return found == config_.end() ? Json() : *found;
@@ -535,17 +350,6 @@ double Settings::getConfigMultiplier(const std::string& option) const {
         "such as \"2x\" or \"0.5x\"");
 }
 
-std::uint32_t Settings::generateSeed() {
-    // Only for fresh seeds; a run has its own generator. One engine per thread, so callers on
-    // several threads need no lock.
-    thread_local std::mt19937 engine = [] {
-        std::random_device device;
-        std::seed_seq seeds{device(), device(), device(), device(), device(), device(), device(), device()};
-        return std::mt19937(seeds);
-    }();
-    return static_cast<std::uint32_t>(engine()); // every output of MT19937 is uniform over 32 bits
-}
-
 void Settings::revertConfigToDefault(const fs::path& workDir) {
     config_ = defaultConfig();
     std::string rom;
@@ -557,89 +361,6 @@ void Settings::revertConfigToDefault(const fs::path& workDir) {
     }
     config_[key::originalRom] = rom;
     config_[key::randomSeed] = generateSeed();
-}
-
-std::string Settings::encodeFlagString(std::uint64_t value) {
-    if (value == 0) return "-";
-    std::string text;
-    for (; value > 0; value /= 27) {
-        const auto digit = static_cast<char>(value % 27);
-        text.insert(text.begin(), digit == 0 ? '-' : static_cast<char>('@' + digit));
-    }
-    return text;
-}
-
-std::uint64_t Settings::decodeFlagString(std::string_view text) {
-    const std::u32string characters = codePoints(text);
-    auto first = characters.begin();
-    auto last = characters.end();
-    while (first != last && isWhiteSpace(*first))
-        ++first;
-    while (last != first && isWhiteSpace(*(last - 1)))
-        --last;
-    // No validation: any character adds its code point minus 64. Unsigned arithmetic wraps, which
-    // keeps the low bits (the only ones read) equal to those of the exact, possibly negative, sum.
-    std::uint64_t value = 0;
-    for (; first != last; ++first) {
-        value *= 27;
-        if (*first != U'-') value += static_cast<std::uint64_t>(*first) - 64;
-    }
-    return value;
-}
-
-std::uint64_t Settings::getFlagValue() const {
-    std::uint64_t value = 0;
-    for (const ConfigBit& row : configBits) {
-        const std::string option(row.option);
-        if (row.kind == Kind::Bit) {
-            if (isConfigSet(option)) value |= std::uint64_t{1} << row.offset;
-            continue;
-        }
-        const Json& setting = lookup(option);
-        if (!setting.is_string()) continue;
-        const auto found =
-            std::find(row.choices.begin(), row.choices.end(), setting.get_ref<const std::string&>());
-        if (found != row.choices.end()) {
-            value |= static_cast<std::uint64_t>(found - row.choices.begin()) << row.offset;
-        }
-    }
-    return value;
-}
-
-std::string Settings::getFlagString() const {
-    return encodeFlagString(getFlagValue());
-}
-
-void Settings::setFlagString(std::string_view text) {
-    const std::uint64_t value = decodeFlagString(text);
-    for (const ConfigBit& row : configBits) {
-        const std::string option(row.option);
-        if (row.kind == Kind::Bit) {
-            setConfig(option, ((value >> row.offset) & 1) != 0);
-            continue;
-        }
-        const std::uint64_t mask = (std::uint64_t{1} << row.fieldWidth()) - 1;
-        const std::uint64_t index = (value >> row.offset) & mask;
-        if (index < row.choices.size()) setConfig(option, std::string(row.choices[index]));
-    }
-}
-
-void Settings::resetFlags() {
-    for (const ConfigBit& row : configBits) {
-        const std::string option(row.option);
-        setConfig(option, getDefaultConfig(option));
-    }
-}
-
-std::string Settings::parseFilenameTags(std::string text) const {
-    // Only the filled-in values are made file-name safe: folders typed into the destination stay.
-    replaceAll(text, "<SEED>", fileNameSegment(getConfigText(key::randomSeed)));
-    replaceAll(text, "<FLAGS>", fileNameSegment(getFlagString()));
-    return text;
-}
-
-std::string Settings::getFullDestination() const {
-    return parseFilenameTags(getConfigText(key::destination));
 }
 
 std::vector<std::string> Settings::flagStringWarnings() const {

@@ -12,8 +12,11 @@
 #include "base/Errors.h"
 #include "base/MessageSink.h"
 #include "base/Version.h"
+#include "settings/FlagString.h"
+#include "settings/JsonText.h"
 #include "settings/Keys.h"
 #include "settings/Options.h"
+#include "settings/Seed.h"
 
 namespace tessa {
 
@@ -51,8 +54,6 @@ class Settings {
     // without ever leaving it half-written. Throws std::runtime_error when it cannot.
     void saveConfig(const std::filesystem::path& file) const;
     std::string serialize() const;
-    // Any JSON value in the settings file's own form (", " and ": " separators, ASCII only).
-    static std::string toJsonText(const Json& value);
 
     const Json& store() const { return config_; }
     Json getConfig(const std::string& key) const;            // null when absent
@@ -64,11 +65,8 @@ class Settings {
     int getConfigNum(const std::string& option) const;           // throws GenerationError
     double getConfigMultiplier(const std::string& option) const; // throws GenerationError
 
-    static std::uint32_t generateSeed();
     void revertConfigToDefault(const std::filesystem::path& workDir = ".");
 
-    static std::string encodeFlagString(std::uint64_t value);
-    static std::uint64_t decodeFlagString(std::string_view text);
     std::uint64_t getFlagValue() const;
     std::string getFlagString() const;
     void setFlagString(std::string_view text);

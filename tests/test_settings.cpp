@@ -15,8 +15,12 @@
 namespace fs = std::filesystem;
 using tessa::ConfigBit;
 using tessa::configBits;
+using tessa::decodeFlagString;
+using tessa::encodeFlagString;
+using tessa::generateSeed;
 using tessa::GenerationError;
 using tessa::Settings;
+using tessa::toJsonText;
 using Json = Settings::Json;
 
 namespace {
@@ -110,8 +114,8 @@ TEST(FlagString, EncodesAndDecodesBase27) {
         {0x1DAC1F, "CQUMM"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Settings::encodeFlagString(c.value), c.text) << c.value;
-        EXPECT_EQ(Settings::decodeFlagString(c.text), c.value) << c.text;
+        EXPECT_EQ(encodeFlagString(c.value), c.text) << c.value;
+        EXPECT_EQ(decodeFlagString(c.text), c.value) << c.text;
     }
 }
 
@@ -119,15 +123,15 @@ TEST(FlagString, DecodingStripsWhiteSpaceAndReadsAnyCharacterByCodePoint) {
     for (const std::string text : {" CGIWI ", "\tCGIWI\r\n",
                                    "\xc2\xa0"
                                    "CGIWI\xe3\x80\x80"}) {
-        EXPECT_EQ(Settings::decodeFlagString(text), defaultFlags) << text;
+        EXPECT_EQ(decodeFlagString(text), defaultFlags) << text;
     }
-    EXPECT_EQ(Settings::decodeFlagString(""), 0u);
-    EXPECT_NE(Settings::decodeFlagString("cgiwi"), defaultFlags);
-    EXPECT_EQ(Settings::decodeFlagString("a"), 33u);
-    EXPECT_EQ(Settings::decodeFlagString("\xc3\x89"), 0xC9u - 64); // "É" is one character
+    EXPECT_EQ(decodeFlagString(""), 0u);
+    EXPECT_NE(decodeFlagString("cgiwi"), defaultFlags);
+    EXPECT_EQ(decodeFlagString("a"), 33u);
+    EXPECT_EQ(decodeFlagString("\xc3\x89"), 0xC9u - 64); // "É" is one character
     // Characters below "@" make the sum negative; it wraps like two's complement.
-    EXPECT_EQ(Settings::decodeFlagString("0"), static_cast<std::uint64_t>(-16));
-    EXPECT_EQ(Settings::decodeFlagString("A B"), static_cast<std::uint64_t>((1 * 27 - 32) * 27 + 2));
+    EXPECT_EQ(decodeFlagString("0"), static_cast<std::uint64_t>(-16));
+    EXPECT_EQ(decodeFlagString("A B"), static_cast<std::uint64_t>((1 * 27 - 32) * 27 + 2));
 }
 
 TEST(FlagString, KnownSettingsGiveKnownStrings) {
@@ -172,7 +176,7 @@ TEST(FlagString, EverySettingsCombinationSurvivesTheRoundTrip) {
         const std::uint64_t value = source.getFlagValue();
         const std::string text = source.getFlagString();
         ASSERT_LE(text.size(), 5u);
-        ASSERT_EQ(Settings::decodeFlagString(text), value);
+        ASSERT_EQ(decodeFlagString(text), value);
         ASSERT_TRUE(seen.insert(value).second) << "two combinations share " << text;
         target.setFlagString(text);
         for (const ConfigBit& row : configBits) {
@@ -232,7 +236,7 @@ TEST(FlagString, IndexOutsideTheChoicesLeavesTheOptionUnchanged) {
         Settings settings;
         setAllOptionsAwayFromDefaults(settings);
         settings.setConfig(c.option, c.before);
-        settings.setFlagString(Settings::encodeFlagString(c.value));
+        settings.setFlagString(encodeFlagString(c.value));
         for (const ConfigBit& row : configBits) {
             const std::string option(row.option);
             const Json expected = option == c.option ? Json(c.after) : Settings::getDefaultConfig(option);
@@ -380,7 +384,7 @@ TEST(SettingsValues, Multiplier) {
             // Names the option and the value, and what it takes.
             EXPECT_EQ(
                 std::string(error.what()),
-                "Damage Multiplier " + Settings::toJsonText(bad) +
+                "Damage Multiplier " + toJsonText(bad) +
                     " cannot be applied: it takes a number of at least 0 and below 100 followed by \"x\", "
                     "such as \"2x\" or \"0.5x\"");
         }
@@ -398,7 +402,7 @@ TEST(SettingsValues, DeeplyNestedValueIsWrittenWithoutRecursion) {
     }
     const std::string expected =
         std::string(levels, '[') + R"({"a": 1, "b": null})" + std::string(levels, ']');
-    EXPECT_TRUE(Settings::toJsonText(deep) == expected);
+    EXPECT_TRUE(toJsonText(deep) == expected);
     Settings settings;
     settings.setConfig("Random Seed", std::move(deep));
     EXPECT_TRUE(settings.getConfigText("Random Seed") == expected); // what the window shows
@@ -421,7 +425,7 @@ TEST(SettingsValues, OnlyAHandTypedMultiplierIsBeyondTheFlagString) {
 TEST(SettingsValues, FreshSeedsVary) {
     std::set<std::uint32_t> seeds;
     for (int i = 0; i < 8; ++i)
-        seeds.insert(Settings::generateSeed());
+        seeds.insert(generateSeed());
     EXPECT_GT(seeds.size(), 1u);
 }
 
@@ -482,7 +486,7 @@ TEST(SettingsFile, ValuesAreWrittenInTheFileForm) {
         {Json::parse("{\"\xc3\xa9\": {\"x\": null}}"), R"({"\u00e9": {"x": null}})"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Settings::toJsonText(c.value), c.text);
+        EXPECT_EQ(toJsonText(c.value), c.text);
         if (c.readsBack) {
             EXPECT_EQ(Json::parse(c.text), c.value) << c.text;
         }
@@ -750,7 +754,7 @@ TEST_F(SettingsLoad, ValuesAreReadAsTheirKindOrReplacedByTheDefault) {
     };
     for (const auto& c : cases) {
         const std::string label = c.key + " " + c.value.dump();
-        writeText(file, Settings::toJsonText(Json::object({{"Foo", 1}, {c.key, c.value}})));
+        writeText(file, toJsonText(Json::object({{"Foo", 1}, {c.key, c.value}})));
         EXPECT_TRUE(load()) << label;
         EXPECT_EQ(settings.getConfig(c.key), c.readAs) << label;
         EXPECT_EQ(keysOf(settings)[1], c.key) << "the key keeps its place";
@@ -759,14 +763,13 @@ TEST_F(SettingsLoad, ValuesAreReadAsTheirKindOrReplacedByTheDefault) {
             continue;
         }
         ASSERT_EQ(warnings.size(), 1u) << label;
-        EXPECT_TRUE(contains(warnings[0], file.string() + ": \"" + c.key + "\" is " +
-                                              Settings::toJsonText(c.value) + ", which "))
+        EXPECT_TRUE(contains(warnings[0],
+                             file.string() + ": \"" + c.key + "\" is " + toJsonText(c.value) + ", which "))
             << warnings[0];
-        EXPECT_TRUE(contains(warnings[0], "; using the default " + Settings::toJsonText(c.readAs)))
-            << warnings[0];
+        EXPECT_TRUE(contains(warnings[0], "; using the default " + toJsonText(c.readAs))) << warnings[0];
     }
     // A long value is cut short in the message.
-    writeText(file, Settings::toJsonText(Json::object({{"Spoiler Map", std::string(5000, 'x')}})));
+    writeText(file, toJsonText(Json::object({{"Spoiler Map", std::string(5000, 'x')}})));
     load();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_LT(warnings[0].size(), 300u);
@@ -887,10 +890,10 @@ TEST(SettingsRuns, LoggedFlagStringReproducesTheImage) {
     for (const auto& c : cases) {
         const std::string label = c.option + " " + c.value.dump();
         std::filesystem::remove("Log.txt");
-        writeText("Config.json", Settings::toJsonText(Json::object({{"Original ROM", "rom.nes"},
-                                                                    {"Random Seed", "7"},
-                                                                    {"Destination", "a.nes"},
-                                                                    {c.option, c.value}})));
+        writeText("Config.json", toJsonText(Json::object({{"Original ROM", "rom.nes"},
+                                                          {"Random Seed", "7"},
+                                                          {"Destination", "a.nes"},
+                                                          {c.option, c.value}})));
         Settings fromFile;
         fromFile.loadConfig("Config.json", Settings::UnusableFile::Leave, {}, {});
         std::vector<std::string> warnings;

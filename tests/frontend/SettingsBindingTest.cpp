@@ -49,7 +49,7 @@ TEST_F(BindingTest, OutOfRangeSpoilerFieldLeavesThatListAlone) {
     ASSERT_EQ(settings.getConfig("Spoiler Map"), "Basic Outline");
     // "High" map complexity, only the palettes box, and 4 in the three spoiler bits.
     const std::uint64_t value = (1u << 0) | (3u << 8) | (1u << 11) | (4u << 13) | (2u << 16) | (4u << 19);
-    typeInto(entry("Flags Entry"), QString::fromStdString(Settings::encodeFlagString(value)));
+    typeInto(entry("Flags Entry"), QString::fromStdString(encodeFlagString(value)));
     waitTicks();
     EXPECT_EQ(list("Spoilers Options")->currentText(), "Basic Outline");
     EXPECT_EQ(list("Complexity Options")->currentText(), "High");
@@ -78,7 +78,7 @@ TEST_F(BindingTest, ControlChangeShowsInFlagsWithinATick) {
     ASSERT_FALSE(box("Randomize Palettes Box")->isChecked());
     waitTicks();
     EXPECT_EQ(settings.getConfig("Randomize Palettes"), false);
-    EXPECT_EQ(Settings::decodeFlagString(entry("Flags Entry")->text().toStdString()) & 1, 0u);
+    EXPECT_EQ(decodeFlagString(entry("Flags Entry")->text().toStdString()) & 1, 0u);
 }
 
 TEST_F(BindingTest, TypedDropDownTextGoesIntoSettingsAsTyped) {
@@ -88,7 +88,7 @@ TEST_F(BindingTest, TypedDropDownTextGoesIntoSettingsAsTyped) {
     EXPECT_EQ(settings.getConfig("Recovery Multiplier"), "7x");
     EXPECT_EQ(list("Recovery Options")->count(), 6) << "typed text must not become a choice";
     // The flag string reads a text that is none of the choices as the first choice...
-    const auto flags = Settings::decodeFlagString(entry("Flags Entry")->text().toStdString());
+    const auto flags = decodeFlagString(entry("Flags Entry")->text().toStdString());
     EXPECT_EQ((flags >> 13) & 7, 0u);
     // ...which the list takes on once the flags entry has the focus.
     focus(entry("Flags Entry"));
