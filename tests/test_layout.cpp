@@ -2,15 +2,13 @@
 
 #include "engine/Layout.h"
 #include "engine/ShaftCrawl.h"
-#include "run/Run.h"
-#include "support/SyntheticRom.h"
+#include "support/TestWorld.h"
 
 using namespace tessa;
 
 namespace {
 struct LayoutFixture : ::testing::Test {
-    Settings settings;
-    tessa::Run game{settings, tessa::testing::makeSyntheticRom(false)};
+    tessa::testing::TestWorld game;
 };
 } // namespace
 

@@ -4,15 +4,13 @@
 #include <set>
 
 #include "engine/ScreenChoice.h"
-#include "run/Run.h"
-#include "support/SyntheticRom.h"
+#include "support/TestWorld.h"
 
 using namespace tessa;
 
 namespace {
 struct ScreenFixture : ::testing::Test {
-    Settings settings;
-    tessa::Run game{settings, tessa::testing::makeSyntheticRom(false)};
+    tessa::testing::TestWorld game;
     Area& brinstar = Area::make(game.world, AreaId::Brinstar);
 };
 } // namespace

@@ -2,70 +2,71 @@
 #include <gtest/gtest.h>
 
 #include "engine/Walk.h"
-#include "run/Run.h"
-#include "support/SyntheticRom.h"
+#include <algorithm>
+#include <cstdlib>
+
+#include "settings/Settings.h"
+#include "support/TestWorld.h"
 
 using namespace tessa;
 
 namespace {
 
 struct WalkFixture : ::testing::Test {
-    Settings settings;
-    std::unique_ptr<tessa::Run> game;
+    // A world seeded as a run of the seed "walk" would be, and the complexity the walk is handed.
+    struct Game : tessa::testing::TestWorld {
+        explicit Game(int complexity, std::string_view seed = "walk")
+            : TestWorld(seed), mapComplexity(complexity) {}
+        int mapComplexity;
+    };
+    std::unique_ptr<Game> game;
     void make(const char* complexity) {
-        settings.setConfig("Map Complexity", complexity);
-        settings.setConfig("Random Seed", "walk");
-        game = std::make_unique<tessa::Run>(settings, tessa::testing::makeSyntheticRom(false));
+        const std::vector<std::string> names = Settings::getConfigChoiceList("Map Complexity");
+        game = std::make_unique<Game>(
+            static_cast<int>(std::find(names.begin(), names.end(), complexity) - names.begin()));
     }
 };
 
 } // namespace
 
-TEST_F(WalkFixture, DrawsInTheDocumentedOrder) {
-    make("Very Low");
-    Area& brinstar = Area::make(game->world, AreaId::Brinstar);
-    Tunnel& startRoom = Tunnel::make(brinstar, 0, 0, 5);
-    StartingSpot& start = StartingSpot::make(startRoom, 2);
-    Shaft& shaft = Shaft::make(brinstar, 5, 0, 4);
-    shaft.linkRoom(startRoom);
-    Tunnel& far = Tunnel::make(brinstar, 6, 2, 6);
-    far.linkRoom(shaft);
+// A start room, a shaft and a tunnel beyond it, over many seeds: the first powerups of the pool go
+// to the tunnel in the pool's order, inside it and apart from each other, never to the start room,
+// and the walk links each room to the one it came from. The draws themselves are pinned by the
+// whole-run table.
+TEST_F(WalkFixture, PlacesThePoolInOrderInsideTheRoomsItMayUse) {
+    for (int seed = 0; seed < 200; ++seed) {
+        SCOPED_TRACE(seed);
+        Game game(0, std::to_string(seed));
+        Area& brinstar = Area::make(game.world, AreaId::Brinstar);
+        Tunnel& startRoom = Tunnel::make(brinstar, 0, 0, 5);
+        StartingSpot& start = StartingSpot::make(startRoom, 2);
+        Shaft& shaft = Shaft::make(brinstar, 5, 0, 4);
+        shaft.linkRoom(startRoom);
+        Tunnel& far = Tunnel::make(brinstar, 6, 2, 6);
+        far.linkRoom(shaft);
+        const std::vector<Powerup> pool = game.pools.powerupPool;
 
-    Random probe = game->random; // the same state: replay the documented draws by hand
-    const std::vector<Powerup> pool = game->pools.powerupPool;
+        placePowerups(game.world, game.pools, start, game.mapComplexity);
 
-    placePowerups(game->world, game->pools, start, game->mapComplexity);
-
-    int counter = probe.randomInt(1, 3); // mapCom 0 plus 1 to 3
-    counter -= 5;                        // the start room counts down but holds the start
-    counter -= 6;                        // the far tunnel: eligible
-    std::optional<int> screen;
-    if (probe.randomUnit() > 0.1) screen = 6 - 2; // dead end on its right only
-    probe.randomUnit();                           // popPowerup's draw, made while the main pool has names
-    const int firstX = screen ? 6 + *screen : 6 + probe.randomInt(1, 4);
-    counter += probe.randomInt(1, 4);
-    counter += probe.randomInt(1, 3) * 0; // drawn even at complexity 0
-
-    ASSERT_EQ(far.spots.size(), counter < 6 ? 2u : 1u);
-    EXPECT_EQ(far.spots[0]->x, firstX);
-    EXPECT_EQ(far.spots[0]->powerupType, pool[0]);
-    if (counter < 6) {
-        const double middle = 6 + 6 * 0.5;
-        int low = firstX < middle ? firstX + 2 : 7, high = firstX < middle ? 10 : firstX - 2;
-        const int second = high > low ? probe.randomInt(low, high) : low;
-        probe.randomUnit();
-        probe.randomInt(1, 4);
-        probe.randomInt(1, 3);
-        EXPECT_EQ(far.spots[1]->x, second);
-        EXPECT_EQ(far.spots[1]->powerupType, pool[1]);
+        EXPECT_EQ(startRoom.spots.size(), 1u) << "no powerup in the starting room";
+        EXPECT_TRUE(shaft.spots.empty());
+        ASSERT_GE(far.spots.size(), 1u);
+        ASSERT_LE(far.spots.size(), 2u);
+        for (std::size_t i = 0; i < far.spots.size(); ++i) {
+            EXPECT_EQ(far.spots[i]->powerupType, pool[i]);
+            EXPECT_GT(far.spots[i]->x, 6) << "not on the cell by the door";
+            EXPECT_LE(far.spots[i]->x, 11);
+            EXPECT_EQ(far.spots[i]->y, 2);
+        }
+        if (far.spots.size() == 2) {
+            EXPECT_GE(std::abs(far.spots[1]->x - far.spots[0]->x), 2);
+        }
+        EXPECT_EQ(game.pools.powerupPool.size(), pool.size() - far.spots.size());
+        EXPECT_EQ(shaft.logicalPrev, &startRoom);
+        EXPECT_EQ(far.logicalPrev, &shaft);
+        EXPECT_EQ(startRoom.logicalPrev, nullptr);
+        EXPECT_EQ(far.powerupsInLogic, 0) << "the snapshot is taken before the room's own powerups";
     }
-    EXPECT_EQ(game->random.next(), probe.next()) << "the walk made a draw out of place";
-
-    EXPECT_TRUE(startRoom.spots.size() == 1) << "no powerup in the starting room";
-    EXPECT_EQ(shaft.logicalPrev, &startRoom);
-    EXPECT_EQ(far.logicalPrev, &shaft);
-    EXPECT_EQ(startRoom.logicalPrev, nullptr);
-    EXPECT_EQ(far.powerupsInLogic, 0) << "the snapshot is taken before the room's own powerups";
 }
 
 TEST_F(WalkFixture, ChozoRoomsNeedMissilesInLogicAndAFreeLeftCell) {

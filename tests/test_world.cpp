@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "run/Run.h"
-#include "support/SyntheticRom.h"
+#include "support/TestWorld.h"
 
 using namespace tessa;
 
 namespace {
 struct WorldFixture : ::testing::Test {
-    Settings settings;
-    tessa::Run game{settings, tessa::testing::makeSyntheticRom(false)};
+    tessa::testing::TestWorld game;
 };
 } // namespace
 
