@@ -62,6 +62,7 @@ RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan)
     result.destination = settings.getFullDestination();
     if (plan.writeFiles) checkDestination(settings.getConfigText(key::originalRom), result.destination);
     run.generate();
+    if (plan.keepWorldMap) result.worldMap = worldMapOf(run.world);
 
     if (plan.writeFiles) {
         writeFileAtomically(result.destination, run.image.bytes);
@@ -100,11 +101,15 @@ RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan)
     return result;
 }
 
-std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn) {
+std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn,
+                      std::optional<WorldMap>* worldMap) {
     RunPlan plan;
     plan.print = print;
     plan.warn = warn;
-    return performRun(settings, readOriginalRom(settings), plan).destination;
+    plan.keepWorldMap = worldMap != nullptr;
+    RunResult result = performRun(settings, readOriginalRom(settings), plan);
+    if (worldMap) *worldMap = std::move(result.worldMap);
+    return result.destination;
 }
 
 std::string makeLogLine(const Settings& settings, std::time_t now) {

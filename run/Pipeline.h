@@ -1,12 +1,14 @@
 #pragma once
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/Files.h"
 #include "base/MessageSink.h"
 #include "image/Ips.h"
 #include "settings/Settings.h"
+#include "spoiler/WorldMap.h"
 
 namespace tessa {
 
@@ -22,13 +24,16 @@ struct RunPlan {
     // string warnings, the seed text and the multipliers.
     bool checkInput = true;
     PatchSource patches; // unset: the data folder
-    MessageSink print;   // progress and success
-    MessageSink warn;    // warnings that never stop the run
+    // On: the result keeps the generated world as data, for a live map of the game.
+    bool keepWorldMap = false;
+    MessageSink print; // progress and success
+    MessageSink warn;  // warnings that never stop the run
 };
 
 struct RunResult {
     std::string destination;
-    std::string logLine; // empty when nothing was written
+    std::string logLine;              // empty when nothing was written
+    std::optional<WorldMap> worldMap; // when the plan asked for it
 };
 
 // The one run sequence that the window, the tool's single run and its batch share: checks the
@@ -44,7 +49,9 @@ Bytes readOriginalRom(const Settings& settings);
 
 // One whole run of the image named by "Original ROM" (relative paths against the working
 // directory), as the window and the tool start it; returns the destination path.
-std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {});
+// With `worldMap`, the generated world is kept there as data.
+std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {},
+                      std::optional<WorldMap>* worldMap = nullptr);
 
 // One line of "Log.txt" for a successful run, line end included, and its appending.
 std::string makeLogLine(const Settings& settings, std::time_t now);
