@@ -24,16 +24,17 @@ struct RunPlan {
     // string warnings, the seed text and the multipliers.
     bool checkInput = true;
     PatchSource patches; // unset: the data folder
+    MessageSink print;   // progress and success
+    MessageSink warn;    // warnings that never stop the run
     // On: the result keeps the generated world as data, for a live map of the game.
     bool keepWorldMap = false;
-    MessageSink print; // progress and success
-    MessageSink warn;  // warnings that never stop the run
 };
 
 struct RunResult {
     std::string destination;
-    std::string logLine;              // empty when nothing was written
-    std::optional<WorldMap> worldMap; // when the plan asked for it
+    std::string logLine; // empty when nothing was written
+    // The generated world as data, when the plan asked for it.
+    std::optional<WorldMap> worldMap;
 };
 
 // The one run sequence that the window, the tool's single run and its batch share: checks the
