@@ -27,8 +27,9 @@ struct Painter {
     const WorldMap& world;
     const MapDrawing& drawing;
 
-    std::string picture(std::string_view name) const {
-        return drawing.pictureFolder + std::string(name) + ".png";
+    void picture(std::string_view name, int x, int y) const {
+        Svege& image = svg.image(drawing.pictureFolder + std::string(name) + ".png", x, y, 1, 1);
+        if (drawing.xlinkHref) image.attributes.front().first = "xlink:href";
     }
 
     void drawRoom(const MapRoom& room) const {
@@ -51,7 +52,7 @@ struct Painter {
         }
         svg.rect(x, y, width, height).stroke(markColor, markStrokeWidth).fill(areaColor(room.area));
 
-        if (room.boss) svg.image(picture(areaName(room.area)), room.x, room.y, 1, 1);
+        if (room.boss) picture(areaName(room.area), room.x, room.y);
 
         // Every door is drawn from both of its rooms; the later line lies on top.
         for (const int link : room.links) {
@@ -79,7 +80,7 @@ struct Painter {
             // A spot left without a powerup has no picture and no placeholder either.
             if (!spot.powerup) return;
             if (drawing.powerupStyle == "Everything")
-                svg.image(picture(powerupName(*spot.powerup)), spot.x, spot.y, 1, 1);
+                picture(powerupName(*spot.powerup), spot.x, spot.y);
             else if (drawing.powerupStyle == "Powerup Placeholders")
                 svg.circle(0.5, 0.5, 0.25).stroke(markColor, markStrokeWidth).offset(spot.x, spot.y);
             return;
@@ -125,7 +126,7 @@ struct Painter {
         for (const TakenSpot& taken : view.taken) {
             // Red doors the game counts too, but they have no place of their own on the map.
             if (!taken.powerup) continue;
-            svg.image(picture(powerupName(*taken.powerup)), taken.x, taken.y, 1, 1);
+            picture(powerupName(*taken.powerup), taken.x, taken.y);
             svg.line(0.15, 0.15, 0.85, 0.85).stroke(takenColor, doorStrokeWidth).offset(taken.x, taken.y);
             svg.line(0.85, 0.15, 0.15, 0.85).stroke(takenColor, doorStrokeWidth).offset(taken.x, taken.y);
         }
@@ -156,6 +157,7 @@ std::string_view areaColor(AreaId area) {
 
 std::string drawMap(const WorldMap* world, const MapDrawing& drawing) {
     auto svg = Svege::newSVG(gridSize, gridSize);
+    if (drawing.xlinkHref) (*svg)["xmlns:xlink"] = "http://www.w3.org/1999/xlink";
     svg->rect(0, 0, gridSize, gridSize).fill(backgroundColor);
     for (int y = 1; y < gridSize; ++y)
         svg->line(0, y, gridSize, y).stroke(gridColor, gridStrokeWidth);

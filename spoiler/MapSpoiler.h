@@ -16,6 +16,8 @@ struct MapDrawing {
     const MapView* view = nullptr;
     // Where the pictures are, as the map names them: relative to the map's own folder by default.
     std::string pictureFolder = "data/spoilermap/";
+    // Name the pictures by SVG 1.1's "xlink:href", for renderers that know no plain "href" (Qt 6.4).
+    bool xlinkHref = false;
 };
 
 // A world map drawn as SVG; without a world (a game made elsewhere) only a view's cells and marks.
