@@ -152,6 +152,43 @@ TEST_F(PlayWithFceuxTest, PlayLoadsTheConnectorAndTheMapFollowsItsFeed) {
     std::filesystem::remove(feed);
 }
 
+TEST_F(PlayWithFceuxTest, TheMapOfAGameMadeHereKnowsItsWorld) {
+    writeFile(dir.path() / "rom.nes", makeSyntheticRom());
+    settings.setConfig("Original ROM", "rom.nes");
+    settings.setConfig("Random Seed", "1");
+    settings.setConfig("Emulator", "");
+    makeFceux();
+    open();
+    click("Randomize and Play Button");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
+    MapWindow& map = window->mapWindow();
+    EXPECT_EQ(map.statusText(), "Waiting for the game...");
+    std::istringstream lines(readText(record));
+    std::string feed;
+    for (int i = 0; i < 5; ++i)
+        std::getline(lines, feed);
+    // Where the world's first room is: that room appears, as it does on the spoiler map.
+    const std::string svg = readText("Map.svg");
+    const std::size_t room = svg.find("stroke=\"white\" stroke-width=\"2\" fill=\"blue\"");
+    ASSERT_NE(room, std::string::npos);
+    const std::string roomLine =
+        svg.substr(svg.rfind('\n', room) + 1, svg.find('\n', room) - svg.rfind('\n', room) - 1);
+    append(feed, R"({"area":"Brinstar","x":0,"y":0,"gear":[],"tanks":0,"missiles":0,"taken":[]})"
+                 "\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map.view().last.has_value(); }, 250));
+    EXPECT_FALSE(map.view().roomsVisited.empty());
+    map.wholeSwitch()->click();
+    EXPECT_NE(map.svg().find(roomLine), std::string::npos) << roomLine;
+    std::filesystem::remove(feed);
+
+    // Another destination is another game: its world is not known here.
+    std::filesystem::remove(record);
+    entry("Seed Entry")->setText("2");
+    click("Play Button");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
+    EXPECT_NE(map.statusText().indexOf("world is unknown"), -1);
+}
+
 TEST_F(PlayWithFceuxTest, WithoutFceuxTheMapSaysWhatIsMissing) {
     settings.setConfig("Emulator", "");
     open();
