@@ -1,12 +1,12 @@
 // The window's actions: settings binding, the sync timer, and what the buttons do.
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
@@ -232,8 +232,12 @@ void MainWindow::runEmulator() {
     if (fceux) {
         const DataFileSearch script = findDataFile("tracker.lua");
         if (script.found) {
-            feed = std::filesystem::temp_directory_path() /
-                   ("tessaquorbine-" + std::to_string(QCoreApplication::applicationPid()) + "-map.jsonl");
+            // A folder of our own (mode 0700), not a guessable name in the shared temporary folder.
+            if (!feedFolder_) feedFolder_ = std::make_unique<QTemporaryDir>();
+            if (!feedFolder_->isValid())
+                throw GenerationError("No temporary folder for the live map's feed: " +
+                                      feedFolder_->errorString().toStdString());
+            feed = std::filesystem::path(feedFolder_->path().toStdString()) / "map.jsonl";
             std::ofstream(*feed, std::ios::trunc);
             arguments << "--loadlua" << qstr(script.found->string());
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextOption>
 #include <iostream>
 #include <limits>

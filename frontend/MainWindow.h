@@ -14,6 +14,7 @@
 #include "settings/Settings.h"
 
 class QCloseEvent;
+class QTemporaryDir;
 
 namespace tessa {
 
@@ -102,6 +103,7 @@ class MainWindow : public QWidget {
     std::unique_ptr<MapWindow> mapWindow_;
     std::optional<WorldMap> lastWorld_;
     std::string lastWorldDestination_;
+    std::unique_ptr<QTemporaryDir> feedFolder_; // where Play's fceux writes the map's feed
 };
 
 } // namespace tessa
