@@ -52,6 +52,7 @@ export class Play {
     this.worldMap = worldMap;
     this.lines = [];
     this.frames = 0;
+    this.fps = { frames: 0, since: performance.now(), value: 0 };
     const screen = $('screen');
     this.browser = new this.jsnes.Browser({
       container: screen,

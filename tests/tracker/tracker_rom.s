@@ -55,6 +55,8 @@ reset:
     jsr applyStep
     lda #$80            ; NMI at each frame's end
     sta $2000
+    lda #$1E            ; background and sprites on, so the picture is drawn as a game's would be
+    sta $2001
 main:
     lda frameDone
     beq main
