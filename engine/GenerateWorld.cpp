@@ -6,6 +6,7 @@
 #include "engine/FinishSpots.h"
 #include "engine/ItemTables.h"
 #include "engine/Layout.h"
+#include "engine/RoomCheck.h"
 #include "engine/ScreenChoice.h"
 #include "engine/Solver.h"
 #include "image/AddressMarker.h"
@@ -13,7 +14,8 @@
 
 namespace tessa {
 
-void generateWorld(World& world, PowerupPools& pools, Image& image, int mapComplexity) {
+void generateWorld(World& world, PowerupPools& pools, Image& image, int mapComplexity,
+                   const GameRooms* rooms) {
     Area& brinstar = generateLayout(world, mapComplexity);
     placePowerups(world, pools, *brinstar.startingSpot, mapComplexity);
     // Indexed: screen choice adds missile door spots, never rooms.
@@ -33,6 +35,8 @@ void generateWorld(World& world, PowerupPools& pools, Image& image, int mapCompl
     }
     // Room data of the game itself, the same in every world; it draws nothing.
     mendNorfairRoom0(image);
+    // Last, so that it only adds refusals to worlds that pass everything else; it draws nothing.
+    if (rooms) checkFinishableByRooms(world, *rooms);
 }
 
 } // namespace tessa

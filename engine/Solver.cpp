@@ -12,7 +12,7 @@
 #include "base/Errors.h"
 #include "engine/Doors.h"
 #include "engine/GenerateWorld.h"
-#include "image/ItemBytes.h"
+#include "engine/WorldCells.h"
 
 namespace tessa {
 
@@ -121,41 +121,9 @@ struct Place {
 class Model {
   public:
     Model(const World& world, SolverOptions options) : game_(world), options_(options) {
-        const World& game = world;
-        for (const auto& room : game.rooms)
-            for (int i = 0; i < room->length; ++i) {
-                const int x = room->x + i * room->strideX, y = room->y + i * room->strideY;
-                if (x < 0 || x > 31 || y < 0 || y > 31) continue;
-                cells_[static_cast<std::size_t>(y * 32 + x)].room = room.get();
-            }
-        std::array<int, gridCells> screens{};
+        const WorldCells shown(world);
         for (std::size_t c = 0; c < gridCells; ++c)
-            screens[c] = game.screens[c];
-        // The spots' overrides replace what the rooms chose, whether or not they are written yet.
-        for (const auto& spot : game.spots)
-            if (spot->screenOverride && inGrid(spot->x, spot->y))
-                screens[static_cast<std::size_t>(spot->offset)] = *spot->screenOverride;
-        for (int c = 0; c < gridCells; ++c) {
-            CellInfo& info = cells_[static_cast<std::size_t>(c)];
-            if (!info.room) continue;
-            const AreaDef& def = *info.room->area->areaDef;
-            info.sd = def.screen(screens[static_cast<std::size_t>(c)]);
-            if (!info.sd) continue;
-            info.doors = {screenDoor(def, *info.sd, Dir::Left), screenDoor(def, *info.sd, Dir::Right)};
-        }
-        for (const auto& spot : game.spots) {
-            if (!spot->items || !inGrid(spot->x, spot->y) ||
-                !cells_[static_cast<std::size_t>(spot->offset)].room)
-                continue;
-            for (const Item& item : *spot->items) {
-                if (item.itemType != ItemType::Door) continue;
-                if (auto byte = item.itemSubtype ? itemSubtypeByte(*item.itemSubtype) : std::nullopt) {
-                    const EntryDoor door = doorFromEntryByte(*byte);
-                    cells_[static_cast<std::size_t>(spot->offset)].doors[door.side == Dir::Left ? 0 : 1] =
-                        door.kind;
-                }
-            }
-        }
+            cells_[c] = {shown.room[c], shown.room[c] ? shown.def[c] : nullptr, shown.doors[c]};
         buildEdges();
     }
 
@@ -396,8 +364,11 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
                 else if (const int k = reach.opener[static_cast<std::size_t>(spot.offset)]; k >= 0)
                     openedBy = blockText(*model.block(model.edges()[static_cast<std::size_t>(k)], *before));
             }
-            sphere.push_back(
-                {spot.area->name, {spot.x, spot.y}, std::string(powerupName(*spot.powerupType)), openedBy});
+            sphere.push_back({spot.area->name,
+                              {spot.x, spot.y},
+                              std::string(powerupName(*spot.powerupType)),
+                              &spot,
+                              openedBy});
             next.have |= bit(*spot.powerupType);
             if (*spot.powerupType == Powerup::Missiles) ++next.missilePickups;
         }
@@ -409,7 +380,8 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
                 std::string openedBy;
                 if (const int k = reach.opener[static_cast<std::size_t>(c)]; k >= 0 && before)
                     openedBy = blockText(*model.block(model.edges()[static_cast<std::size_t>(k)], *before));
-                sphere.push_back({model.cell(c).room->area->name, {c % 32, c / 32}, place.name, openedBy});
+                sphere.push_back(
+                    {model.cell(c).room->area->name, {c % 32, c / 32}, place.name, nullptr, openedBy});
                 break;
             }
         }
@@ -510,7 +482,7 @@ void checkFinishable(const World& world, const PowerupPools& pools) {
     if (!solution.fault.empty()) throw BadSeed("Bad seed! " + solution.fault);
 }
 
-std::string playthroughText(const Solution& solution) {
+std::string playthroughText(const Solution& solution, const RoomVerdict* rooms) {
     std::string out;
     for (std::size_t s = 0; s < solution.spheres.size(); ++s) {
         out += "Sphere " + std::to_string(s) + (s == 0 ? ": reachable with nothing\n" : "\n");
@@ -518,22 +490,32 @@ std::string playthroughText(const Solution& solution) {
             out += "  " + std::string(r.area) + " (" + std::to_string(r.cell.x) + "," +
                    std::to_string(r.cell.y) + "): " + r.what;
             if (!r.openedBy.empty()) out += " - opened by " + r.openedBy;
+            if (const Room* room = rooms && r.spot ? rooms->roomOf(*r.spot) : nullptr)
+                out += " - reached from the room at " + roomPlace(*room);
             out += '\n';
         }
     }
-    if (!solution.fault.empty()) out += "Cannot be finished: " + solution.fault + "\n";
+    if (!solution.fault.empty())
+        out += "Cannot be finished: " + solution.fault + "\n";
+    else if (rooms && !rooms->fault.empty())
+        out += "Cannot be finished: " + rooms->fault + "\n";
     return out;
 }
 
-std::string playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity) {
+std::string playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity,
+                        const GameRooms* rooms) {
     try {
-        generateWorld(world, pools, image, mapComplexity);
+        generateWorld(world, pools, image, mapComplexity, rooms);
+    } catch (const CannotBeFinished&) {
+        // Refused on the rooms: the world is whole, and its verdict is told below.
     } catch (const BadSeed& error) {
         // A world the finishability check refused has every screen chosen: it can still be walked.
         if (std::string_view(error.what()).find(" cannot be reached: ") == std::string_view::npos) throw;
         return playthroughText(solveWorld(world, pools));
     }
-    return playthroughText(solveWorld(world, pools));
+    if (!rooms) return playthroughText(solveWorld(world, pools));
+    const RoomVerdict verdict = judgeRooms(world, *rooms);
+    return playthroughText(solveWorld(world, pools), &verdict);
 }
 
 } // namespace tessa

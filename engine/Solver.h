@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/RoomCheck.h"
 #include "engine/Walk.h"
 #include "engine/World.h"
 #include "image/Image.h"
@@ -21,7 +22,8 @@ struct Reached {
     std::string_view area;
     Cell cell;
     std::string what;
-    std::string openedBy; // the door or requirement first passed on the way; empty in the first sphere
+    const Spot* spot = nullptr; // the powerup's spot; null for a place
+    std::string openedBy;       // the door or requirement first passed on the way; empty in the first sphere
 };
 
 // The finished world as a player walks it from Brinstar's start: spheres of what can be reached
@@ -42,11 +44,13 @@ Solution solveWorld(const World& world, const PowerupPools& pools, SolverOptions
 // Fails with BadSeed, "Bad seed! " and the fault when the game cannot be finished.
 void checkFinishable(const World& world, const PowerupPools& pools);
 
-// The spheres as text, one line per thing reached, and the fault when there is one.
-std::string playthroughText(const Solution& solution);
+// The spheres as text, one line per thing reached, and the fault when there is one. With the room
+// check's verdict, each powerup names the room it is reached in, and the verdict's fault ends it.
+std::string playthroughText(const Solution& solution, const RoomVerdict* rooms = nullptr);
 
 // Generates the game's world in memory and returns its playthrough; writes nothing. A world that
 // cannot be finished still gives its spheres, ending with the fault; any other failure passes out.
-std::string playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity);
+std::string playthrough(World& world, PowerupPools& pools, Image& image, int mapComplexity,
+                        const GameRooms* rooms = nullptr);
 
 } // namespace tessa

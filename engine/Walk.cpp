@@ -20,6 +20,7 @@ PowerupPools::PowerupPools(Random& random) {
 
 std::optional<Powerup> PowerupPools::pop(Random& random, int mapCom) {
     // The draw is made only while the main pool still has names.
+    lastFromMainPool = false;
     if (powerupPool.empty() || random.randomUnit() < mapCom * 0.12) {
         if (extraPowerupPool.empty()) return std::nullopt;
         Powerup p = extraPowerupPool.back();
@@ -32,6 +33,7 @@ std::optional<Powerup> PowerupPools::pop(Random& random, int mapCom) {
         powerupsInLogicSet |= bit(p);
     }
     powerupPool.erase(powerupPool.begin());
+    lastFromMainPool = true;
     return p;
 }
 
@@ -82,6 +84,7 @@ void placeInRoom(WalkState& walk, Room& room) {
     }
     std::optional<Powerup> powerup = pools.pop(random, walk.mapCom);
     PowerupSpot& first = PowerupSpot::make(*powerupRoom, powerup, screen);
+    first.inLogic = pools.lastFromMainPool;
     spawnItemCounter += counterStep(walk);
 
     if (powerupRoom->length > 4 && spawnItemCounter < powerupRoom->length && powerupRoom->hasItemSpace(6)) {
@@ -101,7 +104,8 @@ void placeInRoom(WalkState& walk, Room& room) {
             column = low;
         if (column) {
             std::optional<Powerup> second = pools.pop(random, walk.mapCom);
-            PowerupSpot::make(*powerupRoom, second, *column - powerupRoom->x);
+            PowerupSpot::make(*powerupRoom, second, *column - powerupRoom->x).inLogic =
+                pools.lastFromMainPool;
             spawnItemCounter += counterStep(walk);
         }
     }

@@ -22,6 +22,7 @@ class PowerupPools {
     std::vector<Powerup> extraPowerupPool; // taken from the back
     std::vector<Powerup> powerupsInLogic;  // in the order they were placed
     PowerupSet powerupsInLogicSet = 0;
+    bool lastFromMainPool = false; // whether the last powerup popped came from the main pool
 };
 
 // The walk from the starting spot's room through every linked room, placing powerups as it goes.

@@ -79,6 +79,7 @@ class Spot : public MapObject {
     std::optional<int> itemSpace;
     Room* room = nullptr;               // start, powerup and elevator spots
     std::optional<Powerup> powerupType; // powerup spots; absent when no powerup was left
+    bool inLogic = false;               // powerup spots: the powerup came from the main pool
     std::string_view elevatorType;      // elevator spots
 
   protected:

@@ -25,14 +25,15 @@ Run::Run(const Settings& settings_, Bytes bytes, PatchSource patches_)
     : settings(settings_), image(std::move(bytes)), mapComplexity(settings.getConfigNum(key::mapComplexity)),
       pools(seeded(random, settings)), world(random),
       patches(patches_ ? std::move(patches_)
-                       : [](const std::string& name) { return std::optional(loadPatchFile(name)); }) {}
+                       : [](const std::string& name) { return std::optional(loadPatchFile(name)); }),
+      gameRooms(knownGameRooms(image.bytes)) {}
 
 std::string playthrough(Run& run) {
-    return playthrough(run.world, run.pools, run.image, run.mapComplexity);
+    return playthrough(run.world, run.pools, run.image, run.mapComplexity, run.gameRooms.get());
 }
 
 void Run::generate() {
-    generateWorld(world, pools, image, mapComplexity);
+    generateWorld(world, pools, image, mapComplexity, gameRooms.get());
     applyOptions();
 }
 

@@ -3,10 +3,12 @@
 #include "base/Random.h"
 #include "engine/Walk.h"
 #include "engine/World.h"
+#include "image/GameRooms.h"
 #include "image/Image.h"
 #include "image/Ips.h"
 #include "image/OptionEdits.h"
 #include "settings/Settings.h"
+#include <memory>
 #include <string>
 
 namespace tessa {
@@ -33,6 +35,9 @@ class Run {
     PowerupPools pools;
     World world;
     PatchSource patches;
+    // The game's own screens when the image is the known clean dump: worlds are then also judged
+    // room by room. Null for any other image.
+    std::shared_ptr<const GameRooms> gameRooms;
     // Warnings about the input that do not stop the run (a patch file that lengthens the image).
     MessageSink warn;
 };

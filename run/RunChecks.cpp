@@ -45,20 +45,10 @@ void checkDestination(const std::string& original, const std::string& destinatio
     if (same) throw GenerationError("Destination is the original ROM; choose another name");
 }
 
-std::size_t bodyOffset(const Bytes& image) {
-    return hasHeader(image) && image.size() >= headerSize ? headerSize : 0;
-}
-
-std::string sha1OfBodyHex(const Bytes& image) {
-    return toHex(sha1(std::span(image).subspan(bodyOffset(image))));
-}
-
 std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySha1Hex)(const Bytes&)) {
-    static constexpr const char* cleanDump = "fdbfc7871962f72a1ef57e5a7e456164fb93430b";
-    const std::string digest = (bodySha1Hex ? bodySha1Hex : sha1OfBodyHex)(image);
-    if (digest == cleanDump) return std::nullopt;
+    if (isCleanDump(image, bodySha1Hex)) return std::nullopt;
     return "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized game "
-           "may not work.";
+           "may not work. Whether it can be finished was checked by doors only, not room by room.";
 }
 
 std::string checkCode(const Bytes& image) {

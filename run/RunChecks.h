@@ -5,6 +5,7 @@
 
 #include "base/Digest.h"
 #include "base/Files.h"
+#include "image/CleanDump.h"
 #include "settings/Settings.h"
 
 namespace tessa {
@@ -25,9 +26,6 @@ void checkDestination(const std::string& original, const std::string& destinatio
 // `bodySha1Hex` is the seam that computes the digest of the image without its header.
 std::optional<std::string> imageWarning(const Bytes& image,
                                         std::string (*bodySha1Hex)(const Bytes&) = nullptr);
-std::string sha1OfBodyHex(const Bytes& image);
-// Where the body starts: after the 16-byte header when there is one.
-std::size_t bodyOffset(const Bytes& image);
 
 // A short code of the finished image that players compare before a race: "1A2B-3C4D".
 std::string checkCode(const Bytes& image);

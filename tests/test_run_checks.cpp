@@ -19,7 +19,7 @@ TEST(RunChecks, ImageWarningNamesAnUnknownDumpOnly) {
     ASSERT_TRUE(warning);
     EXPECT_EQ(*warning,
               "Warning: the original ROM is not the known clean dump of Metroid (USA); the randomized "
-              "game may not work.");
+              "game may not work. Whether it can be finished was checked by doors only, not room by room.");
     EXPECT_FALSE(imageWarning(rom, pretendClean));
     // The digest skips the header: the same body with or without it gives the same digest.
     EXPECT_EQ(sha1OfBodyHex(rom), sha1OfBodyHex(tessa::testing::makeSyntheticRom(false)));

@@ -85,7 +85,8 @@ export class Tessa {
   // { ok, error?, badSeed? } for a run in memory with this seed and these flags.
   async seedWorks(image, seed, flags) {
     seed = wellFormed(seed);
-    const digests = [await this.seedDigest(seed)];
+    // The image's digest too: a run on the known dump also judges the world on its rooms.
+    const digests = [await this.seedDigest(seed), await this.imageDigest(image)];
     return this.withDigests(digests, () => this.core.seedWorks(image, seed, flags));
   }
 
