@@ -2,12 +2,18 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cxxabi.h>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 
+#include "base/DataFiles.h"
 #include "base/Errors.h"
 #include "engine/BadSeed.h"
 #include "frontend/MainWindow.h"
@@ -217,10 +223,81 @@ void MainWindow::runEmulator() {
             "on the Emulator page.");
     }
     // No shell: the destination is one argument whatever it holds. The emulator is never waited for.
+    const std::string destination = settings_.getFullDestination();
     QProcess process;
     process.setProgram(qstr(program));
-    process.setArguments({qstr(settings_.getFullDestination())});
+    QStringList arguments;
+    // fceux feeds the live map through our Lua connector; the feed is a fresh file for each game.
+    std::optional<std::filesystem::path> feed;
+    const bool fceux = QFileInfo(qstr(program)).baseName().compare("fceux", Qt::CaseInsensitive) == 0;
+    if (fceux) {
+        const DataFileSearch script = findDataFile("tracker.lua");
+        if (script.found) {
+            // A folder of our own (mode 0700), not a guessable name in the shared temporary folder.
+            if (!feedFolder_) feedFolder_ = std::make_unique<QTemporaryDir>();
+            if (!feedFolder_->isValid())
+                throw GenerationError("No temporary folder for the live map's feed: " +
+                                      feedFolder_->errorString().toStdString());
+            feed = std::filesystem::path(feedFolder_->path().toStdString()) / "map.jsonl";
+            std::ofstream(*feed, std::ios::trunc);
+            arguments << "--loadlua" << qstr(script.found->string());
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert("TESSA_TRACKER_FILE", qstr(feed->string()));
+            process.setProcessEnvironment(environment);
+        } else {
+            printWarning("The live map's connector tracker.lua is missing (looked at " +
+                         listTried(script.tried) + "), so the map cannot follow this game.");
+        }
+    }
+    arguments << qstr(destination);
+    process.setArguments(arguments);
     if (!process.startDetached()) throw GenerationError(process.errorString().toStdString());
+
+    if (feed) {
+        std::optional<WorldMap> world;
+        if (lastWorld_ && lastWorldDestination_ == destination) world = lastWorld_;
+        mapWindow().follow(*feed, std::move(world));
+        showMap();
+    } else if (!fceux) {
+        const std::string missing = "The live map follows games played in fceux; " +
+                                    QFileInfo(qstr(program)).fileName().toStdString() +
+                                    " does not feed it. Install fceux and choose it on the Emulator page, or "
+                                    "see the README for connecting another emulator.";
+        print(missing);
+        if (mapWindow_) mapWindow_->stop(qstr(missing));
+    }
+}
+
+MapWindow& MainWindow::mapWindow() {
+    if (!mapWindow_)
+        mapWindow_ =
+            std::make_unique<MapWindow>([this](const std::string& warning) { printWarning(warning); }, this);
+    return *mapWindow_;
+}
+
+void MainWindow::showMap() {
+    MapWindow& map = mapWindow();
+    if (!map.following()) {
+        // Say now what Play would lack, rather than after it.
+        updateConfigFromWidgets();
+        const std::string chosen = settings_.getConfigText(key::emulator);
+        if (chosen.empty() && QStandardPaths::findExecutable("fceux").isEmpty())
+            map.stop(
+                "The live map needs fceux, which is not on the PATH: install it (Debian's package fceux) "
+                "or choose it with Browse on the Emulator page, then press Play.");
+        else if (!chosen.empty() &&
+                 QFileInfo(qstr(chosen)).baseName().compare("fceux", Qt::CaseInsensitive) != 0)
+            map.stop(qstr("The live map follows games played in fceux; " +
+                          QFileInfo(qstr(chosen)).fileName().toStdString() +
+                          " does not feed it. Choose fceux on the Emulator page, or see the README for "
+                          "connecting another emulator."));
+    }
+    if (!map.isVisible()) {
+        // Beside the main window, where the game's window is not.
+        map.move(frameGeometry().topRight() + QPoint(8, 0));
+        map.show();
+    }
+    map.raise();
 }
 
 void MainWindow::randomizeAndPlay() {
@@ -298,6 +375,9 @@ void MainWindow::runCommand(const Command& command) {
             break;
         case Action::Playthrough:
             showPlaythrough();
+            break;
+        case Action::Map:
+            showMap();
             break;
         }
     } catch (const std::exception& error) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextOption>
 #include <iostream>
 #include <limits>
@@ -60,8 +61,13 @@ void holdAnyLength(QLineEdit* entry) {
 MainWindow::MainWindow(Settings& settings, ConsoleRedirect* redirect, Randomizer randomizer)
     : settings_(settings), redirect_(redirect), randomizer_(std::move(randomizer)) {
     if (!randomizer_)
-        randomizer_ = [](const Settings& s, const MessageSink& print, const MessageSink& warn) {
-            return randomize(s, print, warn);
+        randomizer_ = [this](const Settings& s, const MessageSink& print, const MessageSink& warn) {
+            lastWorld_.reset();
+            std::optional<WorldMap> world;
+            std::string destination = randomize(s, print, warn, &world);
+            lastWorld_ = std::move(world);
+            lastWorldDestination_ = destination;
+            return destination;
         };
     if (redirect_) redirect_->setWriter([this](const std::string& text) { consolePrint(text); });
 

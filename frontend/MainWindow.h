@@ -8,11 +8,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontend/MapWindow.h"
 #include "frontend/Widget.h"
 #include "frontend/WidgetDefs.h"
 #include "settings/Settings.h"
 
 class QCloseEvent;
+class QTemporaryDir;
 
 namespace tessa {
 
@@ -57,6 +59,9 @@ class MainWindow : public QWidget {
     void showPlaythrough();
     void generateSeed(const std::string& entryName);
     SeedStatus& seedStatus() const { return *seedStatus_; }
+    // The live map beside the game, made on first use.
+    MapWindow& mapWindow();
+    void showMap();
 
     // Console.
     void consolePrint(const std::string& text);
@@ -94,6 +99,11 @@ class MainWindow : public QWidget {
     int consoleLineCount_ = 0;
     QTimer syncTimer_;
     std::unique_ptr<SeedStatus> seedStatus_;
+    // The live map, and the world of the last game made here, for the map of that game.
+    std::unique_ptr<MapWindow> mapWindow_;
+    std::optional<WorldMap> lastWorld_;
+    std::string lastWorldDestination_;
+    std::unique_ptr<QTemporaryDir> feedFolder_; // where Play's fceux writes the map's feed
 };
 
 } // namespace tessa

@@ -219,6 +219,8 @@ const WidgetDefMap widgetDefs = {
                 .command = Command{A::Play, ""}}, .pack = PackPlacement{.side = "left"}}},
             {"Playthrough Button", {.type = T::Button, .config = ControlConfig{.text = "Playthrough", .width = 12,
                 .command = Command{A::Playthrough, ""}}, .pack = PackPlacement{.side = "left"}}},
+            {"Map Button", {.type = T::Button, .config = ControlConfig{.text = "Map", .width = 6,
+                .command = Command{A::Map, ""}}, .pack = PackPlacement{.side = "left"}}},
         }}},
     {"Console Frame", {.type = T::Frame, .config = ControlConfig{.background = "black"},
         .pack = PackPlacement{.side = "bottom", .fill = "both"},

@@ -28,6 +28,7 @@ enum class Action {
     RandomizeAndPlay,
     Play,
     Playthrough,
+    Map,
 };
 
 struct Command {

@@ -44,6 +44,10 @@ std::string FinishedRun::playthrough() const {
     return playthroughText(solveWorld(run_->world, run_->pools), rooms ? &*rooms : nullptr);
 }
 
+WorldMap FinishedRun::worldMap() const {
+    return worldMapOf(run_->world);
+}
+
 std::string makeLogLine(const Settings& settings, std::time_t now) {
     return Settings::getVersion() + " seed " + settings.getConfigText(key::randomSeed) + " flags " +
            settings.getFlagString() + " on " + logTimestamp(now) + "\n";

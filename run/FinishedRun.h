@@ -9,6 +9,7 @@
 #include "base/Files.h"
 #include "run/Run.h"
 #include "settings/Settings.h"
+#include "spoiler/WorldMap.h"
 
 namespace tessa {
 
@@ -32,6 +33,8 @@ class FinishedRun {
     std::string checkCode() const;
     // The spheres of a player's way through the world.
     std::string playthrough() const;
+    // The world as data, for a live map of the game.
+    WorldMap worldMap() const;
 
   private:
     std::unique_ptr<Run> run_;

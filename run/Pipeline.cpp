@@ -48,7 +48,8 @@ FinishedRun makeRun(const Settings& settings, Bytes image, const RunPlan& plan) 
 
 RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan) {
     const FinishedRun run = makeRun(settings, std::move(image), plan);
-    RunResult result{run.destination(), {}};
+    RunResult result{run.destination(), {}, {}};
+    if (plan.keepWorldMap) result.worldMap = run.worldMap();
     if (plan.writeFiles) result.logLine = writeRunFiles(run, plan);
     if (plan.print) {
         plan.print(successMessage(result.destination));
@@ -57,11 +58,15 @@ RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan)
     return result;
 }
 
-std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn) {
+std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn,
+                      std::optional<WorldMap>* worldMap) {
     RunPlan plan;
     plan.print = print;
     plan.warn = warn;
-    return performRun(settings, readOriginalRom(settings), plan).destination;
+    plan.keepWorldMap = worldMap != nullptr;
+    RunResult result = performRun(settings, readOriginalRom(settings), plan);
+    if (worldMap) *worldMap = std::move(result.worldMap);
+    return result.destination;
 }
 
 } // namespace tessa

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "base/Files.h"
@@ -6,6 +7,7 @@
 #include "image/Ips.h"
 #include "run/FinishedRun.h"
 #include "settings/Settings.h"
+#include "spoiler/WorldMap.h"
 
 namespace tessa {
 
@@ -24,11 +26,15 @@ struct RunPlan {
     PatchSource patches; // unset: the data folder
     MessageSink print;   // progress and success
     MessageSink warn;    // warnings that never stop the run
+    // On: the result keeps the generated world as data, for a live map of the game.
+    bool keepWorldMap = false;
 };
 
 struct RunResult {
     std::string destination;
     std::string logLine; // empty when nothing was written
+    // The generated world as data, when the plan asked for it.
+    std::optional<WorldMap> worldMap;
 };
 
 // The checks of the plan, then the generation: a finished run in memory, nothing written yet.
@@ -48,6 +54,8 @@ Bytes readOriginalRom(const Settings& settings);
 
 // One whole run of the image named by "Original ROM" (relative paths against the working
 // directory), as the window and the tool start it; returns the destination path.
-std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {});
+// With `worldMap`, the generated world is kept there as data.
+std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {},
+                      std::optional<WorldMap>* worldMap = nullptr);
 
 } // namespace tessa

@@ -13,7 +13,9 @@ cmake --build build-web -j"$(nproc)"
 site=build-web/site
 rm -rf "$site"
 mkdir -p "$site/data"
-cp web/index.html web/style.css web/app.js web/tessa.js "$site/"
+cp web/index.html web/style.css web/app.js web/tessa.js web/play.js web/play-tracker.js "$site/"
+# The emulator for Play, from the lockfile's jsnes (tools/install-deps.sh web installs it).
+cp web/node_modules/jsnes/dist/jsnes.min.js "$site/"
 cp build-web/tessaquorbine-core.js build-web/tessaquorbine-core.wasm "$site/"
 cp -r data/icon.ico data/patches data/spoilermap "$site/data/"
 rm -f "$site/data/patches/README.md"

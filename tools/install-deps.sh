@@ -5,10 +5,12 @@
 # libFuzzer and sanitizer runtimes.
 set -euo pipefail
 # dpkg-dev and file: the package's dependencies worked out from the binaries; desktop-file-utils
-# and appstream: the checks of the desktop entry and the metainfo (tools/check-package.sh);
+# and appstream: the checks of the desktop entry and the metainfo (tools/check-package.sh). qt6-svg-dev:
+# the live Map window draws the map's SVG; lua5.1 and fceux: the tests of the fceux connector;
 # clang-format: the layout check (tools/check-format.sh), Debian 12's version 14.
 packages=(cmake g++ make pkg-config qt6-base-dev nlohmann-json3-dev libssl-dev libcli11-dev
           libgtest-dev libgmock-dev libbenchmark-dev cc65 xvfb xauth
+          qt6-svg-dev lua5.1 fceux
           dpkg-dev file desktop-file-utils appstream clang-format)
 web=false
 if [ "${1:-}" = web ]; then

@@ -13,6 +13,9 @@
 #include "run/Run.h"
 #include "run/RunChecks.h"
 #include "run/SeedFinder.h"
+#include "spoiler/MapSpoiler.h"
+#include "spoiler/Tracker.h"
+#include "spoiler/WorldMap.h"
 
 namespace tessa::web {
 
@@ -113,12 +116,37 @@ val run(const val& image, const std::string& seed, const std::string& flags) {
             const std::optional<std::string> text = output.make(run);
             result.set(std::string(output.name), text ? val(*text) : val::null());
         }
+        // The world as data, for the live map while the game is played on the page.
+        result.set("worldMap", worldMapJson(run.worldMap()));
         val list = val::array();
         for (const std::string& m : messages)
             list.call<void>("push", m);
         result.set("messages", list);
         return result;
     });
+}
+
+// The live map: the world (JSON of `run`, or empty for a game made elsewhere) under the fog that
+// the protocol lines seen so far lift (one a line, as play-tracker.js writes them). A line that is
+// no state is skipped; an unreadable world draws the map without one.
+std::string liveMap(const std::string& worldJson, const std::string& lines, bool whole) {
+    std::optional<WorldMap> world;
+    if (!worldJson.empty()) {
+        try {
+            world = worldMapFromJson(worldJson);
+        } catch (const std::invalid_argument&) {
+        }
+    }
+    std::vector<TrackerState> states;
+    std::string error;
+    for (std::size_t from = 0, end; from < lines.size(); from = end + 1) {
+        end = lines.find('\n', from);
+        if (end == std::string::npos) end = lines.size();
+        if (auto state = parseTrackerLine(std::string_view(lines).substr(from, end - from), error))
+            states.push_back(std::move(*state));
+    }
+    const MapView view = trackMap(world ? &*world : nullptr, states, whole);
+    return drawMap(world ? &*world : nullptr, {whole ? "Everything" : "Powerup Placeholders", &view});
 }
 
 // The whole run in memory, to tell whether a seed gives a game with these flags: SeedFinder's
@@ -197,6 +225,7 @@ EMSCRIPTEN_BINDINGS(tessaquorbine) {
     emscripten::function("optionTable", &optionTable);
     emscripten::function("optionsOfFlags", &optionsOfFlags);
     emscripten::function("flagsOfOptions", &flagsOfOptions);
+    emscripten::function("liveMap", &liveMap);
 }
 
 } // namespace tessa::web

@@ -1,5 +1,6 @@
 // The page: binds the controls to the core (tessa.js) and keeps the settings in local storage and,
 // when asked, the game image in IndexedDB. Nothing is sent anywhere.
+import { Play } from './play.js';
 import { Tessa } from './tessa.js';
 
 const $ = (id) => document.getElementById(id);
@@ -10,6 +11,8 @@ const state = {
   image: null, // { name, bytes }
   options: {},
   mapUrl: null,
+  play: null,
+  lastGame: null, // { image, worldMap } of the last run, for Play
 };
 
 // ---- settings and the remembered image ----
@@ -239,6 +242,7 @@ async function randomize() {
     $('share-text').value = `${state.tessa.version} ${seed} ${flags()}`;
     $('result').hidden = false;
     showMap(result.mapSvg);
+    state.lastGame = { image: result.image, worldMap: result.worldMap };
   } finally {
     $('randomize').disabled = false;
   }
@@ -295,6 +299,12 @@ async function start() {
   $('generate').addEventListener('click', generate);
   $('randomize').addEventListener('click', randomize);
   $('copy-share').addEventListener('click', copyShare);
+  state.play = new Play(state.tessa, globalThis.jsnes);
+  $('play').addEventListener('click', () => state.lastGame && state.play.start(state.lastGame.image, state.lastGame.worldMap));
+  $('play-file').addEventListener('change', async () => {
+    const file = $('play-file').files[0];
+    if (file) state.play.start(new Uint8Array(await file.arrayBuffer()), '');
+  });
   $('use-suggestion').addEventListener('click', () => {
     $('seed').value = $('suggested-seed').textContent;
     saveSettings();

@@ -61,7 +61,13 @@ TEST_F(EmulatorTest, PlayWithoutEmulatorStartsTheFirstKnownOneOnThePath) {
     EXPECT_EQ(readText(record), "nestopia\n1\nmy games/5.nes\n");
     const std::string said = "> No emulator is set; starting nestopia (" + (bin / "nestopia").string() +
                              "). Choose another on the Emulator page.";
-    EXPECT_EQ(consoleLines().back().text, said);
+    const auto lines = consoleLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].text, said);
+    EXPECT_EQ(lines.back().text,
+              "> The live map follows games played in fceux; nestopia does not feed it. Install "
+              "fceux and choose it on the Emulator page, or see the README for connecting "
+              "another emulator.");
     EXPECT_EQ(settings.getConfigText("Emulator"), "") << "the setting stays for the user to choose";
 }
 

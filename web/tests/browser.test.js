@@ -7,7 +7,9 @@ import { existsSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { launchChromium, makeTempDir, nativeVerdicts, runNative, serve, site, writeSyntheticImages } from './support.js';
+import {
+  launchChromium, makeTempDir, nativeBuild, nativeVerdicts, runNative, serve, site, writeSyntheticImages,
+} from './support.js';
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
@@ -128,5 +130,34 @@ test('once loaded, the page works offline with the remembered image and settings
   await randomize(page);
   const game = await waitForFile(downloads, `Tessaquorbine_${seed}_CGIWI.nes`);
   assert.equal(sha256(game), sha256(runNative(images.headered, seed, 'CGIWI').image));
+  await page.close();
+});
+
+// Last: its seed would otherwise be the one the offline test finds remembered.
+test('play on the page: the game runs and the live map follows it', async (t) => {
+  const { page } = await openPage(path.join(dir, 'play-downloads'));
+  await (await page.$('#image-file')).uploadFile(images.headered);
+  await page.waitForFunction(() => document.getElementById('image-status').textContent.startsWith('Image:'));
+  await setSeed(page, '1');
+  await randomize(page);
+  await page.click('#play');
+  await page.waitForSelector('#play-section:not([hidden]) #screen canvas');
+  // Frames are made: the counter of frames a second has run at least once.
+  await page.waitForFunction(() => Number(document.getElementById('screen').dataset.fps) > 0, { timeout: 20000 });
+  const fps = await page.$eval('#screen', (e) => Number(e.dataset.fps));
+  t.diagnostic(`frames a second in this Chromium: ${fps}`);
+  assert.equal(await page.$eval('#live-map svg', (svg) => svg.getAttribute('width')), '640');
+
+  // A game made elsewhere: the synthetic program that plays the game's part walks to Norfair.
+  const program = path.join(nativeBuild, 'tests/tracker_rom.nes');
+  if (existsSync(program)) {
+    await (await page.$('#play-file')).uploadFile(program);
+    await page.waitForFunction(() => document.getElementById('live-map').dataset.samus === '21,9', { timeout: 20000 });
+    assert.match(await text(page, '#play-status'), /world is unknown/);
+    assert.match(await text(page, '#live-map-text'), /^Samus is in Norfair at column 21, row 9;/);
+    const cells = await page.$$eval('#live-map svg rect[fill="blue"]', (rects) => rects.length);
+    assert.equal(cells, 3); // (3, 14), (4, 14) and (20, 9) in Brinstar
+    assert.equal(await page.$$eval('#live-map svg [id="samus"]', (e) => e.length), 1);
+  }
   await page.close();
 });
