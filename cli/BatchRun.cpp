@@ -57,6 +57,7 @@ BatchOutcome runOne(const Settings& base, const Bytes& image, const std::string&
     } catch (const std::exception& e) {
         outcome.text = e.what();
         outcome.badSeed = dynamic_cast<const BadSeed*>(&e) != nullptr;
+        outcome.refused = dynamic_cast<const GenerationError*>(&e) != nullptr;
     }
     return outcome;
 }
@@ -155,7 +156,7 @@ int reportBatch(const BatchOptions& options,
     };
 
     unsigned succeeded = 0, logged = 0;
-    bool otherFailure = false;
+    int singleExit = 0; // the exit code when the batch is one seed
     std::map<std::string, unsigned> failures;
     for (unsigned i = 0; i < options.count; ++i) {
         BatchOutcome o;
@@ -180,7 +181,7 @@ int reportBatch(const BatchOptions& options,
             }
         } else {
             ++failures[o.text];
-            otherFailure |= !o.badSeed;
+            singleExit = o.refused || o.badSeed ? 1 : 2;
         }
     }
     for (auto& t : threads)
@@ -196,7 +197,7 @@ int reportBatch(const BatchOptions& options,
         err << *logFailure << '\n';
         return 2;
     }
-    return otherFailure ? 1 : 0;
+    return options.count == 1 ? singleExit : 0;
 }
 
 } // namespace tessa

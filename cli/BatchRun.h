@@ -24,6 +24,7 @@ struct BatchOptions {
 struct BatchOutcome {
     bool ok = false;
     bool badSeed = false; // failed with a "Bad seed!" message
+    bool refused = false; // failed on its input (a bad seed included) rather than on a write
     std::string text;     // destination or failure message
     std::string logLine;  // for "Log.txt", line end included; empty in a check
     long long micros = 0; // filled in by the batch
@@ -31,7 +32,9 @@ struct BatchOutcome {
 
 // Runs `count` seeds on `jobs` threads, each exactly as a single run of that seed would go, and
 // reports one line per seed in seed order as the runs finish, then a summary. Returns the process
-// exit code.
+// exit code: a batch of many seeds that ran to its end is done (0) whatever its report says, and
+// only its log's failure (2) counts; a batch of one seed ends as a single run would (1 for a seed
+// or an input refused, 2 for a failure after work started).
 int runBatch(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& err);
 
 // The report and the log of a batch around any run of one seed; `runSeed` is called on several

@@ -40,6 +40,23 @@ int findSeeds(const tessa::Settings& settings, const std::string& first, unsigne
 
 constexpr unsigned mostJobs = 256;
 
+constexpr const char* helpFooter =
+    R"(Examples:
+  tessaquorbine-cli --rom metroid.nes --seed 42 --flags CGIWI
+      writes Tessaquorbine_42_CGIWI.nes, Map.svg and a line of Log.txt
+  tessaquorbine-cli --rom metroid.nes --flags CGIWI --seed 1000 --find --count 3
+      lists the first three seeds from 1000 on that give a game with these flags
+
+A flag string such as CGIWI stands for the ten options; the same image, seed text and flag string
+give the same game to anyone with the same version. The check code printed after a run
+("Check code: 1A2B-3C4D") is the start of the SHA-256 of the game without its header: two players
+who see the same code have the same game.
+
+Exit status: 0 done (a batch of many seeds that ran to its end, whatever its report says);
+1 refused before any work (a bad seed in a single run, --check or --playthrough of one seed; no
+image, an image that is not Metroid, a refused destination); 2 usage errors and failures after work
+started (a write that failed); 130 and 143 after SIGINT and SIGTERM.)";
+
 // A whole number from 1 to `most` in plain decimal digits; nothing otherwise.
 std::optional<unsigned> wholeNumber(const std::string& text, unsigned most) {
     unsigned value = 0;
@@ -119,13 +136,20 @@ tessa::Settings loadSettings(const Request& r) {
                         quiet ? tessa::MessageSink(warn) : tessa::MessageSink(print), warn);
     if (r.rom) settings.setConfig(tessa::key::originalRom, *r.rom);
     if (r.seed) settings.setConfig(tessa::key::randomSeed, *r.seed);
-    if (r.flags) settings.setFlagString(*r.flags);
+    if (r.flags)
+        if (auto warning = settings.setFlagStringChecked(*r.flags)) warn(*warning);
     if (r.out) settings.setConfig(tessa::key::destination, *r.out);
+    // A seed that only white space tells from another is shared wrongly; the run still goes on.
+    for (const std::string& warning : tessa::seedWarnings(settings.getConfigText(tessa::key::randomSeed)))
+        warn("Warning: " + warning);
     return settings;
 }
 
 int showPlaythrough(const tessa::Settings& settings) {
     tessa::Run run(settings, tessa::readOriginalRom(settings));
+    // The route gives the whole game away: the first line says so before anything else.
+    std::cout << "Spoiler: the way through seed " << settings.getConfigText(tessa::key::randomSeed)
+              << " with flags " << settings.getFlagString() << " follows.\n";
     if (auto warning = tessa::imageWarning(run.image.bytes)) warn(*warning);
     const tessa::Playthrough walked = tessa::playthrough(run);
     std::cout << walked.text() << std::flush;
@@ -177,6 +201,8 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Tessaquorbine " + tessa::Settings::getVersion() +
                  ": builds a randomized Metroid image from a seed and a flag string."};
+    app.set_version_flag("--version", "tessaquorbine-cli " + tessa::Settings::getVersion());
+    app.footer(helpFooter);
     Request request;
     declareOptions(app, request);
     try {
@@ -185,6 +211,11 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
     if (!readNumbers(request)) return 2;
+    if (request.showPlaythrough && request.count.value_or(1) > 1) {
+        std::cerr << "--playthrough shows the way through one seed; run it once for each seed instead of "
+                     "with --count\n";
+        return 2;
+    }
 
     tessa::Settings settings;
     try {

@@ -54,8 +54,12 @@ std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySh
            "may not work. Whether it can be finished was checked by doors only, not room by room.";
 }
 
+std::span<const std::uint8_t> checkCodeBytes(const Bytes& image) {
+    return std::span(image).subspan(bodyOffset(image));
+}
+
 std::string checkCode(const Bytes& image) {
-    return checkCodeOf(sha256(image));
+    return checkCodeOf(sha256(checkCodeBytes(image)));
 }
 
 std::string checkCodeOf(const Sha256& digest) {

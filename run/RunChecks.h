@@ -27,8 +27,12 @@ void checkDestination(const std::string& original, const std::string& destinatio
 std::optional<std::string> imageWarning(const Bytes& image,
                                         std::string (*bodySha1Hex)(const Bytes&) = nullptr);
 
-// A short code of the finished image that players compare before a race: "1A2B-3C4D".
+// A short code of the finished game that players compare before a race: "1A2B-3C4D", the start of
+// the SHA-256 of the game without its 16-byte header, so that a headered and a headerless dump of
+// the same game agree. Every check code of the program is made here.
 std::string checkCode(const Bytes& image);
+// The bytes the check code covers.
+std::span<const std::uint8_t> checkCodeBytes(const Bytes& image);
 // The same from the image's SHA-256, for callers that compute the digest themselves.
 std::string checkCodeOf(const Sha256& digest);
 

@@ -1,7 +1,11 @@
 #include "settings/Seed.h"
 
+#include <algorithm>
 #include <charconv>
 #include <random>
+
+#include "base/Text.h"
+#include "settings/JsonText.h"
 
 namespace tessa {
 
@@ -16,6 +20,20 @@ std::optional<std::uint64_t> wholeNumberSeed(std::string_view seed) {
 
 bool isWholeNumberSeed(const std::string& seed) {
     return wholeNumberSeed(seed).has_value();
+}
+
+std::vector<std::string> seedWarnings(std::string_view seed) {
+    const std::u32string characters = codePointsOf(seed);
+    std::vector<std::string> warnings;
+    if (characters.empty()) return warnings;
+    if (isWhiteSpace(characters.front()))
+        warnings.emplace_back("the seed starts with a space; a friend who types it may get another game");
+    if (isWhiteSpace(characters.back()))
+        warnings.emplace_back("the seed ends with a space; a friend who types it may get another game");
+    if (std::any_of(characters.begin(), characters.end(), isWhiteSpace))
+        warnings.emplace_back(
+            "a seed with spaces cannot be passed on with Copy All; share the seed text or a link");
+    return warnings;
 }
 
 std::uint32_t generateSeed() {

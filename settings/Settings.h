@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -70,6 +71,9 @@ class Settings {
     std::uint64_t getFlagValue() const;
     std::string getFlagString() const;
     void setFlagString(std::string_view text);
+    // setFlagString, and the warning to show when the text, once stripped, is not the flag string
+    // this program writes for what it was read as: the reading stays, but the user should know.
+    std::optional<std::string> setFlagStringChecked(std::string_view text);
     void resetFlags();
 
     std::string parseFilenameTags(std::string text) const;

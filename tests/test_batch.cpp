@@ -56,7 +56,7 @@ TEST(Batch, ReportInSeedOrderWithSummaryAndFailuresByMessage) {
         return o;
     };
     std::ostringstream out, err;
-    EXPECT_EQ(reportBatch(options, run, out, err), 1) << "a failure other than a bad seed";
+    EXPECT_EQ(reportBatch(options, run, out, err), 0) << "a batch that ran to its end is done";
     EXPECT_EQ(out.str(), "10\tOK\tg10.nes\n"
                          "11\tOK\tg11.nes\n"
                          "12\tFAIL\tBad seed! No room\n"

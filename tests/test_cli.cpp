@@ -267,11 +267,44 @@ TEST_F(CliFixture, ALogLineThatCannotBeWrittenLeavesTheLogAsItWas) {
               std::string::npos);
 }
 
+TEST_F(CliFixture, SharingWarningsVersionAndHelp) {
+    // A flag string the program would not write, and a seed only white space tells apart: the run
+    // goes on, and standard error says what a friend would get wrong.
+    Result r = runCli("--rom rom.nes --seed '7 ' --flags CGIWX --out o.nes");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Warning: the flag string \"CGIWX\" is not one this program writes; it was read as "
+                         "CGIVS; options changed: Randomize Palettes off, Ice Overrides Wave off\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Warning: the seed ends with a space; a friend who types it may get another game\n"),
+              std::string::npos)
+        << r.err;
+    Result plain = runCli("--rom rom.nes --seed 7 --flags ' CGIWI ' --out p.nes");
+    EXPECT_EQ(plain.err, "");
+
+    Result version = runCli("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_NE(version.out.find("v07b"), std::string::npos) << version.out;
+    Result help = runCli("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* part : {"Examples:", "--find --count 3", "A flag string", "check code", "Exit status"})
+        EXPECT_NE(help.out.find(part), std::string::npos) << part;
+
+    Result many = runCli("--rom rom.nes --seed 1 --playthrough --count 2");
+    EXPECT_EQ(many.exitCode, 2);
+    EXPECT_EQ(many.out, "");
+    EXPECT_NE(many.err.find("--playthrough shows the way through one seed"), std::string::npos);
+}
+
 TEST_F(CliFixture, PlaythroughPrintsTheSpheresAndWritesNothing) {
     const auto before = std::distance(fs::directory_iterator("."), fs::directory_iterator());
     Result r = runCli("--rom rom.nes --seed 1 --out o.nes --playthrough");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("Sphere 0: reachable with nothing\n  Brinstar (", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("Spoiler: the way through seed 1 with flags CGIWI follows.\n"
+                          "Sphere 0: reachable with nothing\n  Brinstar (",
+                          0),
+              0u)
+        << r.out;
     // Every later line names what opened its way; the boss rooms and the elevator to Tourian appear.
     EXPECT_TRUE(std::regex_search(
         r.out, std::regex("\nSphere 1\n  [A-Za-z]+ \\(\\d+,\\d+\\): [A-Za-z ]+ - opened by ")))

@@ -129,6 +129,27 @@ TEST_F(CliSeedsTest, BadTextSeedRunNamesAFreshSeedThatWorks) {
     EXPECT_TRUE(SeedFinder(settings).works(named)) << named;
 }
 
+TEST_F(CliSeedsTest, ExitStatusIsTheSameTableInEveryMode) {
+    const std::string failing = failingFrom("1230");
+    const std::string run = "--rom rom.nes --flags " + flags + " ";
+    struct Case {
+        std::string args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {run + "--seed " + failing + " --out out.nes", 1},     // a bad seed in a single run
+        {run + "--seed " + failing + " --check", 1},           // in a check of one seed
+        {run + "--seed " + failing + " --playthrough", 1},     // and in its playthrough
+        {run + "--seed " + failing + " --check --count 3", 0}, // a batch that ran to its end is done
+        {run + "--seed " + failing + " --count 3 --out 'g<SEED>.nes'", 0},
+        {"--rom missing.nes --seed 1 --check", 1},        // refused before any work
+        {run + "--seed 1 --out no/such/folder/o.nes", 2}, // a write that failed
+        {"--no-such-option", 2},                          // usage
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runCli(c.args).exitCode, c.exitCode) << c.args;
+}
+
 TEST_F(CliSeedsTest, OtherFailuresNameNoSeed) {
     writeFileAtomically("data/patches/No Powerup Delay.ips", "not a patch");
     const Result r = runCli("--rom rom.nes --seed 1 --out out.nes");

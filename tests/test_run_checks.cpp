@@ -46,6 +46,35 @@ TEST(RunChecks, CheckCodeIsTheStartOfTheSha256) {
     EXPECT_EQ(checkCode(Bytes{}), "E3B0-C442");
 }
 
+TEST(RunChecks, CheckCodeIsTheSameWithAndWithoutTheHeader) {
+    // The same seed and flags on a headered and a headerless image give the same game body.
+    tessa::testing::TempWorkDir dir;
+    writeFileAtomically("headered.nes", tessa::testing::makeSyntheticRom(true));
+    writeFileAtomically("plain.nes", tessa::testing::makeSyntheticRom(false));
+    std::vector<std::string> codes;
+    for (const char* rom : {"headered.nes", "plain.nes"}) {
+        Settings settings;
+        settings.setConfig("Original ROM", rom);
+        settings.setConfig("Random Seed", "1");
+        settings.setConfig("Destination", std::string("out_") + rom);
+        randomize(settings, [&](const std::string& m) {
+            if (m.rfind("Check code: ", 0) == 0) codes.push_back(m.substr(12));
+        });
+    }
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[0], codes[1]);
+    const Bytes headered = *loadBin("out_headered.nes");
+    ASSERT_NE(headered.size(), loadBin("out_plain.nes")->size()) << "one file carries the header";
+    EXPECT_EQ(checkCode(headered), codes[0]);
+    // Only the header is left out: a change to the game's first byte changes the code.
+    Bytes changed = headered;
+    changed[16] ^= 1;
+    EXPECT_NE(checkCode(changed), codes[0]);
+    changed = headered;
+    changed[5] ^= 1;
+    EXPECT_EQ(checkCode(changed), codes[0]);
+}
+
 TEST(RunChecks, AnotherPatchFileUnderTheSameNameGivesAnotherCode) {
     tessa::testing::TempWorkDir dir;
     writeFileAtomically("rom.nes", tessa::testing::makeSyntheticRom(true));

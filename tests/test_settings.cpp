@@ -245,6 +245,48 @@ TEST(FlagString, IndexOutsideTheChoicesLeavesTheOptionUnchanged) {
     }
 }
 
+TEST(FlagString, ATextThisProgramWouldNotWriteIsReadWithAWarning) {
+    struct Case {
+        std::string text;
+        std::string warning; // empty: none
+    };
+    const std::string notOurs = "Warning: the flag string ";
+    const Case cases[] = {
+        {"CGIWI", ""},
+        {" CGIWI\t", ""}, // white space at the ends is no part of the string
+        {"-", ""},
+        {"CGIWX", notOurs +
+                      "\"CGIWX\" is not one this program writes; it was read as CGIVS; options changed: "
+                      "Randomize Palettes off, Ice Overrides Wave off"},
+        {"cgiwi", notOurs +
+                      "\"cgiwi\" is not one this program writes; it was read as BYYQV (flag strings are "
+                      "upper case: did you mean CGIWI?); options changed: Map Complexity High, "
+                      "Starting Health 30, Recovery Multiplier 0.5x, Damage Multiplier 0.5x; "
+                      "no choice given, so kept: Spoiler Map Everything"},
+        {"", notOurs +
+                 "\"\" is not one this program writes; it was read as -; options changed: "
+                 "Randomize Palettes off, Game Boy Style Reset off, Minimalist Status Bar off, "
+                 "No Powerup Delay off, Ice Overrides Wave off, Map Complexity Very Low, "
+                 "Starting Health 30, Recovery Multiplier 0.5x, Damage Multiplier 0.5x, Spoiler Map None"},
+        // A field past its choices leaves the option as it was, and the warning says so.
+        {encodeFlagString(0x1A8A1F | (std::uint64_t{5} << 8)), ""},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        Settings plain;
+        const std::optional<std::string> warning = settings.setFlagStringChecked(c.text);
+        plain.setFlagString(c.text);
+        EXPECT_EQ(settings.store(), plain.store())
+            << "the warning changes nothing of the reading: " << c.text;
+        if (c.text.starts_with("CGK")) {
+            ASSERT_TRUE(warning) << c.text;
+            EXPECT_TRUE(warning->ends_with("; no choice given, so kept: Map Complexity Normal")) << *warning;
+            continue;
+        }
+        EXPECT_EQ(warning.value_or(""), c.warning) << c.text;
+    }
+}
+
 TEST(FlagString, ResetFlagsTouchesOnlyTheTenOptions) {
     Settings settings;
     settings.setConfig("Extra", Json::array({1, 2}));
@@ -420,6 +462,29 @@ TEST(SettingsValues, OnlyAHandTypedMultiplierIsBeyondTheFlagString) {
                                        "file, not only the flag string"});
     settings.setConfig("Damage Multiplier", "1.5x");
     EXPECT_EQ(settings.flagStringWarnings().size(), 2u);
+}
+
+TEST(SeedText, WhiteSpaceThatMakesALookAlikeSeedIsWarnedOf) {
+    const std::string starts = "the seed starts with a space; a friend who types it may get another game";
+    const std::string ends = "the seed ends with a space; a friend who types it may get another game";
+    const std::string inner =
+        "a seed with spaces cannot be passed on with Copy All; share the seed text or a link";
+    struct Case {
+        std::string seed;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"7", {}},
+        {"", {}},
+        {"race-night", {}},
+        {"7 ", {ends, inner}},
+        {" 7", {starts, inner}},
+        {"race night", {inner}},
+        {"7\u00A0", {ends, inner}}, // a no-break space looks like nothing at all
+        {"\t", {starts, ends, inner}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tessa::seedWarnings(c.seed), c.warnings) << "\"" << c.seed << "\"";
 }
 
 TEST(SettingsValues, FreshSeedsVary) {

@@ -71,14 +71,16 @@ export class Tessa {
     return this.withDigests(digests, () => this.core.inspectImage(image));
   }
 
-  // One whole run. { ok, error?, badSeed?, image, fileName, mapSvg (null without a map), messages, checkCode }
+  // One whole run. { ok, error?, badSeed?, image, fileName, mapSvg (null without a map), messages, checkCode }.
+  // The check code is not among the messages: the page shows it once, beside the download.
   async run(image, seed, flags) {
     seed = wellFormed(seed);
     const digests = [await this.seedDigest(seed), await this.imageDigest(image)];
     const result = this.withDigests(digests, () => this.core.run(image, seed, flags));
     if (!result.ok) return result;
-    result.checkCode = this.core.checkCodeFromDigest(await digest('SHA-256', result.image));
-    result.messages.push('Check code: ' + result.checkCode);
+    // The check code covers the game without its header, as the tool's does.
+    const body = result.image.subarray(this.core.imageBodyOffset(result.image));
+    result.checkCode = this.core.checkCodeFromDigest(await digest('SHA-256', body));
     return result;
   }
 
