@@ -1,10 +1,15 @@
 // The window's actions: settings binding, the sync timer, and what the buttons do.
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cxxabi.h>
@@ -20,6 +25,7 @@
 #include "frontend/SeedStatus.h"
 #include "run/Pipeline.h"
 #include "run/Run.h"
+#include "run/RunChecks.h"
 #include "run/SeedFinder.h"
 
 namespace tessa {
@@ -59,8 +65,33 @@ void MainWindow::updateConfigFromWidgets() {
         if (widget->configType != Widget::ConfigType::None) widget->saveToConfig();
 }
 
+void MainWindow::showFlagsWarning(const std::optional<std::string>& warning, const std::string& typed) {
+    auto* label = static_cast<QLabel*>(requireWidget("Flags Warning").control);
+    if (warning) {
+        flagsWarned_ = typed;
+        flagsReadAs_ = settings_.getFlagString();
+        label->setText(qstr(*warning));
+        label->show();
+        return;
+    }
+    // The text gives way to the flag string it was read as once the entry loses the focus: the
+    // warning stays until the user changes it.
+    if (typed == flagsWarned_ || typed == flagsReadAs_) return;
+    flagsWarned_.clear();
+    flagsReadAs_.clear();
+    label->clear();
+    label->hide();
+}
+
+std::optional<std::string> MainWindow::shownFlagsWarning() const {
+    const auto* label = static_cast<const QLabel*>(requireWidget("Flags Warning").control);
+    if (label->isHidden()) return std::nullopt;
+    return label->text().toStdString();
+}
+
 void MainWindow::setWidgetsFromFlags() {
-    settings_.setFlagString(requireWidget("Flags Entry").getEntry());
+    const std::string typed = requireWidget("Flags Entry").getEntry();
+    showFlagsWarning(settings_.setFlagStringChecked(typed), typed);
     for (const auto& widget : masterList_) {
         if (widget->configType == Widget::ConfigType::Flag) widget->updateFlag();
         if (widget->configType == Widget::ConfigType::Choice) widget->updateChoice();
@@ -74,6 +105,24 @@ void MainWindow::setFlagsFromWidgets() {
     const std::string flagString = settings_.getFlagString();
     // Rewriting an unchanged text would still reset its cursor and undo history.
     if (flags.getEntry() != flagString) flags.setEntry(flagString);
+    showFlagsWarning(std::nullopt, flagString);
+}
+
+void MainWindow::refreshCheckCode() {
+    // A code stands beside the seed only while seed and flags are those of the game it belongs to.
+    if (checkCode_ && (settings_.getConfigText(key::randomSeed) != checkCode_->seed ||
+                       settings_.getFlagString() != checkCode_->flags))
+        checkCode_.reset();
+    auto* label = static_cast<QLabel*>(requireWidget("Check Code Label").control);
+    QWidget* copy = requireWidget("Copy Check Code").control;
+    label->setVisible(checkCode_.has_value());
+    copy->setVisible(checkCode_.has_value());
+    if (checkCode_) label->setText(qstr("Check code: " + checkCode_->code));
+}
+
+std::optional<std::string> MainWindow::shownCheckCode() const {
+    if (!checkCode_) return std::nullopt;
+    return checkCode_->code;
 }
 
 void MainWindow::resetFlagWidgets() {
@@ -99,6 +148,7 @@ void MainWindow::updateWindow() {
             }
         }
         seedStatus_->refresh(settings_);
+        refreshCheckCode();
     } catch (const std::exception& error) {
         reportUnexpected("updating the window", &error);
     } catch (...) {
@@ -127,16 +177,24 @@ void MainWindow::browseFile(Dialog dialog, const std::string& entryName) {
 }
 
 bool MainWindow::engageRandomizer() {
+    lastGame_.reset();
+    checkCode_.reset();
     try {
         updateConfigFromWidgets();
         setConsoleColor("Success");
-        randomizer_(
+        const std::string destination = randomizer_(
             settings_, [this](const std::string& message) { print(message); },
             [this](const std::string& message) {
                 printWarning(message);
                 // The rest of the run stays green.
                 setConsoleColor("Success");
             });
+        lastGame_ = destination;
+        // The code of the game as saved, by the same rule as the console's line.
+        if (std::optional<Bytes> saved = loadBin(destination))
+            checkCode_ = CheckCode{checkCode(*saved), settings_.getConfigText(key::randomSeed),
+                                   settings_.getFlagString()};
+        refreshCheckCode();
         return true;
     } catch (const std::exception& error) {
         printError(error.what());
@@ -198,13 +256,20 @@ void MainWindow::tryEmulator() {
 }
 
 void MainWindow::runEmulator() {
+    // Only the game just made: a file from an older run or another seed would be the wrong game.
+    if (!lastGame_)
+        throw GenerationError("Randomize first: Play starts the game that Randomize makes, and no game "
+                              "has been made since the last change or failure.");
     const Settings::Json emulator = settings_.getConfig(key::emulator);
     std::string program = emulator.is_null() ? std::string() : settings_.getConfigText(key::emulator);
     if (program.empty()) {
         // Nothing chosen: the first known emulator on the PATH will do. The setting stays empty, so
         // an emulator installed later is found too.
         for (const char* name : knownEmulators) {
-            const QString found = QStandardPaths::findExecutable(name);
+            QString found = QStandardPaths::findExecutable(name);
+            // Debian puts fceux in /usr/games, which root's PATH lacks.
+            if (found.isEmpty())
+                found = QStandardPaths::findExecutable(name, {"/usr/games", "/usr/local/games"});
             if (found.isEmpty()) continue;
             program = found.toStdString();
             print("No emulator is set; starting " + std::string(name) + " (" + program +
@@ -310,6 +375,17 @@ void MainWindow::randomizeAndPlay() {
 }
 
 void MainWindow::showPlaythrough() {
+    // Asked once: whoever said yes has chosen spoilers for this session.
+    if (!spoilerConfirmed_) {
+        spoilerConfirmed_ =
+            confirmSpoiler
+                ? confirmSpoiler()
+                : QMessageBox::question(this, qstr("Show the playthrough?"),
+                                        qstr("The playthrough shows where every powerup is and the "
+                                             "way to reach it: the whole game spoiled. Show it in "
+                                             "the console?")) == QMessageBox::Yes;
+        if (!spoilerConfirmed_) return;
+    }
     try {
         updateConfigFromWidgets();
         setConsoleColor("Success");
@@ -363,6 +439,9 @@ void MainWindow::runCommand(const Command& command) {
             break;
         case Action::PasteAll:
             pasteSeedAndFlags();
+            break;
+        case Action::CopyCheckCode:
+            if (checkCode_) QApplication::clipboard()->setText(qstr(checkCode_->code));
             break;
         case Action::Randomize:
             engageRandomizer();

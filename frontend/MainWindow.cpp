@@ -83,6 +83,12 @@ MainWindow::MainWindow(Settings& settings, ConsoleRedirect* redirect, Randomizer
     seedStatus_ =
         std::make_unique<SeedStatus>(static_cast<QLabel*>(requireWidget("Seed Status").control),
                                      static_cast<QPushButton*>(requireWidget("Use Suggested Seed").control));
+    auto* flagsWarning = static_cast<QLabel*>(requireWidget("Flags Warning").control);
+    flagsWarning->setWordWrap(true);
+    flagsWarning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    flagsWarning->hide();
+    requireWidget("Check Code Label").control->hide();
+    requireWidget("Copy Check Code").control->hide();
     // The size follows from the content, and the user cannot change it.
     if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -75,6 +75,13 @@ class MainWindow : public QWidget {
     void copySeedAndFlags();
     void pasteSeedAndFlags();
 
+    // The check code beside the seed: of the last game made here, while seed and flags are its own.
+    std::optional<std::string> shownCheckCode() const;
+    // The warning beside the flags entry, while one is shown.
+    std::optional<std::string> shownFlagsWarning() const;
+    // Asked before the Playthrough button prints the route; true to go on. A test hands in its own.
+    std::function<bool()> confirmSpoiler;
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -88,6 +95,8 @@ class MainWindow : public QWidget {
     Widget& requireWidget(const std::string& name) const;
     void reportUnexpected(const char* where, const std::exception* error);
     void suggestWorkingSeed();
+    void showFlagsWarning(const std::optional<std::string>& warning, const std::string& typed);
+    void refreshCheckCode();
 
     Settings& settings_;
     ConsoleRedirect* redirect_;
@@ -104,6 +113,15 @@ class MainWindow : public QWidget {
     std::optional<WorldMap> lastWorld_;
     std::string lastWorldDestination_;
     std::unique_ptr<QTemporaryDir> feedFolder_; // where Play's fceux writes the map's feed
+    // The game the last successful Randomize made: what Play starts; none before one or after a failure.
+    std::optional<std::string> lastGame_;
+    struct CheckCode {
+        std::string code, seed, flags;
+    };
+    std::optional<CheckCode> checkCode_;
+    // The flags entry's text the warning is about, and the flag string it was read as.
+    std::string flagsWarned_, flagsReadAs_;
+    bool spoilerConfirmed_ = false;
 };
 
 } // namespace tessa

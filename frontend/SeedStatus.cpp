@@ -37,6 +37,10 @@ SeedStatus::SeedStatus(QLabel* label, QPushButton* useButton, Check check, QObje
             SeedFinder finder(settings);
             return finder.check(settings.getConfigText(key::randomSeed));
         };
+    suggest_ = [](const Settings& settings) -> std::optional<std::string> {
+        SeedFinder finder(settings);
+        return finder.suggestFor(settings.getConfigText(key::randomSeed)).seed;
+    };
     // Two threads: a slow check never holds back the one for the next input.
     pool_.setMaxThreadCount(2);
     label_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -56,11 +60,13 @@ void SeedStatus::refresh(const Settings& settings) {
     // An offer holds for the seed, image and options of the run that failed, and no others.
     if (offeredFor_ && input != *offeredFor_) hideSuggestion();
     lastInput_ = std::move(input);
+    const std::vector<std::string> warnings = seedWarnings(settings.getConfigText(key::randomSeed));
+    seedWarning_ = warnings.empty() ? QString() : QString::fromStdString(warnings.front());
 
     const std::uint64_t number = ++inputNumber_;
     show(QStringLiteral("… checking"), checkingColor, number);
     // The worker has its own copy of the settings: the window goes on changing its own.
-    pool_.start([this, check = check_, copy = settings, number] {
+    pool_.start([this, check = check_, suggest = suggest_, copy = settings, number] {
         std::optional<SeedFailure> failure;
         try {
             failure = check(copy);
@@ -69,15 +75,32 @@ void SeedStatus::refresh(const Settings& settings) {
         } catch (...) {
             failure = SeedFailure{"The seed could not be checked", false, "The seed could not be checked"};
         }
+        // A bad seed comes with one that works at once, not only after a failed Randomize.
+        std::optional<std::string> suggestion;
+        if (failure && failure->badSeed && suggest) {
+            try {
+                suggestion = suggest(copy);
+            } catch (...) {
+                // No offer then; the verdict still shows.
+            }
+        }
         QMetaObject::invokeMethod(
-            this, [this, number, failure] { finished(number, failure); }, Qt::QueuedConnection);
+            this, [this, number, failure, suggestion] { finished(number, failure, suggestion); },
+            Qt::QueuedConnection);
     });
 }
 
-void SeedStatus::finished(std::uint64_t inputNumber, const std::optional<SeedFailure>& failure) {
+void SeedStatus::finished(std::uint64_t inputNumber, const std::optional<SeedFailure>& failure,
+                          const std::optional<std::string>& suggestion) {
     // A result for an older input: the check for the newest one is still on its way.
     if (inputNumber != inputNumber_) return;
     shownNumber_ = inputNumber;
+    if (suggestion) {
+        offeredFor_ = lastInput_;
+        suggestion_ = *suggestion;
+        useButton_->setText(QString::fromStdString("Use Seed " + *suggestion));
+        useButton_->show();
+    }
     if (!failure)
         show(QStringLiteral("✓ works"), worksColor, inputNumber);
     else
@@ -89,10 +112,10 @@ void SeedStatus::show(const QString& text, const char* color, std::uint64_t inpu
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, QColor(color));
     label_->setPalette(palette);
-    // The label keeps its width; a message too long for it ends in "…" and shows whole as a tip.
-    const QString shortened = label_->fontMetrics().elidedText(text, Qt::ElideRight, label_->width());
-    label_->setText(shortened);
-    label_->setToolTip(shortened == text ? QString() : text);
+    // The label keeps its width and wraps a long message onto more lines rather than cut it.
+    label_->setWordWrap(true);
+    label_->setText(seedWarning_.isEmpty() ? text : text + QStringLiteral("\n⚠ ") + seedWarning_);
+    label_->setToolTip(QString());
     emit shown(text, inputNumber);
 }
 

@@ -27,6 +27,8 @@ class SeedStatus : public QObject {
     // Whether a seed works under the settings, run off the window's thread; the real one unless a
     // test hands in its own.
     using Check = std::function<std::optional<SeedFailure>(const Settings&)>;
+    // A seed that works in place of the settings' bad one, looked for on the same thread.
+    using Suggest = std::function<std::optional<std::string>(const Settings&)>;
 
     static constexpr const char* worksColor = "#1B8A2E";
     static constexpr const char* failsColor = "#C8281E";
@@ -35,6 +37,7 @@ class SeedStatus : public QObject {
     SeedStatus(QLabel* label, QPushButton* useButton, Check check = {}, QObject* parent = nullptr);
     ~SeedStatus() override; // waits for the checks still running
     void setCheck(Check check) { check_ = std::move(check); }
+    void setSuggest(Suggest suggest) { suggest_ = std::move(suggest); }
 
     // Starts a check when the seed, the image (its path or the file itself) or an option differs
     // from the last input; cheap when nothing changed, so it can run on every tick.
@@ -44,7 +47,9 @@ class SeedStatus : public QObject {
     void offerSuggestion(const Settings& failedRun, const std::string& suggestion);
     std::optional<std::string> takeSuggestion();
 
-    // The whole text shown (the label may shorten it to fit), and the input number it belongs to.
+    // The seed's warning shown after the verdict ("the seed ends with a space; …"), if any.
+    const QString& seedWarning() const { return seedWarning_; }
+    // The verdict shown, and the input number it belongs to.
     QString text() const { return text_; }
     std::uint64_t inputNumber() const { return inputNumber_; }
     bool checking() const { return shownNumber_ != inputNumber_; }
@@ -55,12 +60,15 @@ class SeedStatus : public QObject {
 
   private:
     void show(const QString& text, const char* color, std::uint64_t inputNumber);
-    void finished(std::uint64_t inputNumber, const std::optional<SeedFailure>& failure);
+    void finished(std::uint64_t inputNumber, const std::optional<SeedFailure>& failure,
+                  const std::optional<std::string>& suggestion);
     void hideSuggestion();
 
     QLabel* label_;
     QPushButton* useButton_;
     Check check_;
+    Suggest suggest_;
+    QString seedWarning_;
     QThreadPool pool_;
     std::string lastInput_;
     std::uint64_t inputNumber_ = 0;

@@ -135,6 +135,9 @@ const WidgetDefMap widgetDefs = {
                         .command = Command{A::Paste, "Flags Entry"}}}},
                 }}},
         }}},
+    // Shown in red while the flags entry holds a text the program would not write itself.
+    {"Flags Warning", {.type = T::Label, .config = ControlConfig{.foreground = "#C8281E"},
+        .pack = PackPlacement{.side = "top", .padx = 14, .fill = "both"}}},
     // Whether the seed works with this image and these options, and after a failed run a seed that does.
     {"Seed Status Frame", {.type = T::Frame,
         // Across the whole window, so that the line starts under the seed.
@@ -153,6 +156,10 @@ const WidgetDefMap widgetDefs = {
                 .command = Command{A::CopyAll, ""}}}},
             {"Double Paste Button", {.type = T::Button, .config = ControlConfig{.text = "Paste All", .width = 8,
                 .command = Command{A::PasteAll, ""}}}},
+            // The check code of the last game made here, while the seed and flags are still its own.
+            {"Check Code Label", {.type = T::Label}},
+            {"Copy Check Code", {.type = T::Button, .config = ControlConfig{.text = "Copy Code", .width = 9,
+                .command = Command{A::CopyCheckCode, ""}}}},
         }}},
     {"Tabs", {.type = T::Notebook,
         .pack = PackPlacement{.side = "top"},

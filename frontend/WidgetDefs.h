@@ -24,6 +24,7 @@ enum class Action {
     ClearFlags,
     CopyAll,
     PasteAll,
+    CopyCheckCode,
     Randomize,
     RandomizeAndPlay,
     Play,

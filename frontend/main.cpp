@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
 
     tessa::Settings settings;
     tessa::SettingsFile configFile("Config.json");
+    const bool firstStart = !std::filesystem::exists("Config.json");
     try {
         configFile.load(settings);
     } catch (const std::exception& error) {
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
             std::cout << "Settings, games and maps are kept in " << std::filesystem::current_path().string()
                       << std::endl;
         configFile.showIn(window);
+        // The fresh seed of a first start is unchecked and fails about one time in three: with an
+        // image at hand, offer one that works instead.
+        if (firstStart && !settings.getConfigText(tessa::key::originalRom).empty())
+            window.generateSeed("Seed Entry");
         window.show();
         status = app.exec();
     }
