@@ -288,7 +288,7 @@ void MainWindow::runEmulator() {
             "on the Emulator page.");
     }
     // No shell: the destination is one argument whatever it holds. The emulator is never waited for.
-    const std::string destination = settings_.getFullDestination();
+    const std::string destination = *lastGame_;
     QProcess process;
     process.setProgram(qstr(program));
     QStringList arguments;

@@ -30,6 +30,14 @@ class EmulatorTest : public WindowTest {
     }
     std::filesystem::path makeRecorder() { return makeRecorder(dir.path() / "emu lator.sh"); }
 
+    // A window whose Randomize makes nothing but succeeds, and one game made in it: Play plays
+    // only the game just made.
+    void openWithGame() {
+        open(
+            [](const Settings& s, const MessageSink&, const MessageSink&) { return s.getFullDestination(); });
+        click("Randomize Button");
+    }
+
     std::filesystem::path record = dir.path() / "args.txt";
     std::filesystem::path bin = dir.path() / "bin";
     QByteArray savedPath;
@@ -37,7 +45,7 @@ class EmulatorTest : public WindowTest {
 
 TEST_F(EmulatorTest, PlayWithoutEmulatorAnywhereSaysHowToSetOne) {
     settings.setConfig("Emulator", "");
-    open();
+    openWithGame();
     click("Play Button");
     EXPECT_EQ(consoleLines().size(), 1u) << "Play waits 100 ms before it starts anything";
     ASSERT_TRUE(QTest::qWaitFor([&] { return consoleLines().size() > 1; }, 1000));
@@ -55,7 +63,7 @@ TEST_F(EmulatorTest, PlayWithoutEmulatorStartsTheFirstKnownOneOnThePath) {
     makeRecorder(bin / "mednafen");
     makeRecorder(bin / "nestopia");
     std::ofstream(bin / "fceux") << "not a program"; // not executable: passed over
-    open();
+    openWithGame();
     click("Play Button");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
     EXPECT_EQ(readText(record), "nestopia\n1\nmy games/5.nes\n");
@@ -73,12 +81,38 @@ TEST_F(EmulatorTest, PlayWithoutEmulatorStartsTheFirstKnownOneOnThePath) {
 
 TEST_F(EmulatorTest, UnstartableEmulatorShowsTheSystemsMessage) {
     settings.setConfig("Emulator", (dir.path() / "no such emulator").string());
-    open();
+    openWithGame();
     click("Play Button");
     ASSERT_TRUE(QTest::qWaitFor([&] { return consoleLines().size() > 1; }, 1000));
     EXPECT_NE(lastLine().text, "> Emulator path not found!");
     EXPECT_GT(lastLine().text.size(), 2u);
     EXPECT_EQ(lastLine().color, "#F05047");
+}
+
+TEST_F(EmulatorTest, PlayBeforeAGameIsMadeOrAfterAFailureSaysRandomizeFirst) {
+    settings.setConfig("Emulator", makeRecorder().string());
+    bool fail = false;
+    open([&](const Settings& s, const MessageSink&, const MessageSink&) -> std::string {
+        if (fail) throw GenerationError("Bad seed! No room");
+        return s.getFullDestination();
+    });
+    const auto playSays = [&](const std::string& start) {
+        const std::size_t before = consoleLines().size();
+        click("Play Button");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return consoleLines().size() > before; }, 1000));
+        EXPECT_EQ(lastLine().text.rfind("> " + start, 0), 0u) << lastLine().text;
+    };
+    playSays("Randomize first: ");
+    EXPECT_EQ(lastLine().color, "#F05047");
+    fail = true;
+    click("Randomize Button");
+    playSays("Randomize first: ");
+    QTest::qWait(200);
+    EXPECT_FALSE(std::filesystem::exists(record));
+    fail = false;
+    click("Randomize Button");
+    click("Play Button");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
 }
 
 TEST_F(EmulatorTest, RandomizeAndPlayStartsTheEmulatorOnTheNewGameOnly) {

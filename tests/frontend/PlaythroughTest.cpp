@@ -6,7 +6,19 @@
 namespace tessa::testing {
 namespace {
 
-using PlaythroughTest = WindowTest;
+// Every test here says yes when asked; the question itself has a test of its own.
+class PlaythroughTest : public WindowTest {
+  protected:
+    void open() {
+        WindowTest::open();
+        window->confirmSpoiler = [this] {
+            ++asked;
+            return answer;
+        };
+    }
+    int asked = 0;
+    bool answer = true;
+};
 
 const std::string success = "#70D040", error = "#F05047";
 
@@ -41,6 +53,23 @@ TEST_F(PlaythroughTest, AWorldThatCannotBeFinishedEndsInRed) {
     EXPECT_EQ(lastLine().text,
               "> Cannot be finished: Missiles cannot be reached: the red door of Kraid (6,14) needs them");
     EXPECT_EQ(lastLine().color, error);
+}
+
+TEST_F(PlaythroughTest, TheRouteIsShownOnlyAfterAYesAndAskedForOnce) {
+    writeFile(dir.path() / "rom.nes", makeSyntheticRom());
+    settings.setConfig("Original ROM", "rom.nes");
+    settings.setConfig("Random Seed", "1");
+    open();
+    answer = false;
+    const std::size_t before = consoleLines().size();
+    click("Playthrough Button");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(consoleLines().size(), before) << "nothing printed after a no";
+    answer = true;
+    click("Playthrough Button");
+    click("Playthrough Button");
+    EXPECT_EQ(asked, 2) << "a yes holds for the session";
+    EXPECT_GT(consoleLines().size(), before);
 }
 
 } // namespace

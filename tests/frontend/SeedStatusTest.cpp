@@ -1,5 +1,7 @@
 // Seeds in the window: Generate offers working seeds, the line under the seed says whether the seed
 // works, and a failed run names a seed that works and takes it in one click.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -9,6 +11,7 @@
 #include "WindowFixture.h"
 #include "engine/BadSeed.h"
 #include "frontend/SeedStatus.h"
+#include "run/RunChecks.h"
 #include "run/SeedFinder.h"
 
 namespace tessa::testing {
@@ -33,9 +36,9 @@ class SeedStatusTest : public WindowTest {
             [&] { return !window->seedStatus().checking() && window->seedStatus().text() == text; }, 5000);
         EXPECT_TRUE(reached) << "status is \"" << window->seedStatus().text().toStdString() << "\", not \""
                              << text.toStdString() << '"';
-        // A message too long for the label ends in "…" there and shows whole as its tip.
-        const QLabel* label = statusLabel();
-        EXPECT_EQ(label->toolTip().isEmpty() ? label->text() : label->toolTip(), text);
+        // Shown whole, however long: the label wraps it.
+        const QString shown = statusLabel()->text();
+        EXPECT_EQ(shown.left(shown.indexOf('\n')), text);
         EXPECT_EQ(statusLabel()->palette().color(QPalette::WindowText), QColor(color));
     }
     void expectWorks() const { expectStatus(QStringLiteral("✓ works"), SeedStatus::worksColor); }
@@ -190,6 +193,44 @@ TEST_F(SeedStatusTest, SlowCheckNeitherBlocksTheWindowNorOverwritesANewerResult)
     EXPECT_EQ(std::count(shown.begin(), shown.end(), QStringLiteral("✗ stale result")), 0);
 }
 
+TEST_F(SeedStatusTest, ASeedThatWhiteSpaceMakesLookLikeAnotherIsWarnedOfUnderIt) {
+    openWith("7 ");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->seedStatus().checking(); }, 5000));
+    EXPECT_TRUE(statusLabel()->text().endsWith(
+        "\n⚠ the seed ends with a space; a friend who types it may get another game"))
+        << statusLabel()->text().toStdString();
+    typeInto(entry("Seed Entry"), "race night");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return statusLabel()->text().endsWith(
+                "⚠ a seed with spaces cannot be passed on with Copy All; share the seed text or a link");
+        },
+        5000));
+    typeInto(entry("Seed Entry"), "7");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !statusLabel()->text().contains("⚠"); }, 5000));
+}
+
+TEST_F(SeedStatusTest, TheCheckCodeStandsBesideTheSeedWhileItIsTheGamesOwn) {
+    Settings normal;
+    normal.setConfig("Original ROM", "rom.nes");
+    openWith(firstFrom(normal, "100", true));
+    QWidget* label = control("Check Code Label");
+    EXPECT_FALSE(label->isVisible());
+    click("Randomize Button");
+    const std::string code = checkCode(readBytes(settings.getFullDestination()));
+    EXPECT_EQ(window->shownCheckCode(), code);
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_EQ(qobject_cast<QLabel*>(label)->text().toStdString(), "Check code: " + code);
+    EXPECT_EQ(consoleLines().back().text, "> Check code: " + code) << "the console says the same";
+    click("Copy Check Code");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), code);
+    // Another seed is another game: the code goes.
+    typeInto(entry("Seed Entry"), "another");
+    waitTicks();
+    EXPECT_FALSE(window->shownCheckCode());
+    EXPECT_FALSE(label->isVisible());
+}
+
 TEST_F(SeedStatusTest, FailedRunNamesTheNextWorkingSeedAndOneClickTakesIt) {
     Settings normal;
     normal.setConfig("Original ROM", "rom.nes");
@@ -198,7 +239,10 @@ TEST_F(SeedStatusTest, FailedRunNamesTheNextWorkingSeedAndOneClickTakesIt) {
     ASSERT_TRUE(next.seed);
 
     openWith(failing);
-    EXPECT_FALSE(useButton()->isVisible());
+    // Offered as soon as the status finds the seed bad, before any Randomize.
+    expectFails(SeedFinder(normal).check(failing)->reason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return useButton()->isVisible(); }, 5000));
+    EXPECT_EQ(useButton()->text().toStdString(), "Use Seed " + *next.seed);
     click("Randomize Button");
     const auto lines = consoleLines();
     ASSERT_GE(lines.size(), 3u);

@@ -71,6 +71,29 @@ TEST_F(BindingTest, LeavingTheFlagsEntryRewritesItFromTheControls) {
     EXPECT_NE(entry("Flags Entry")->text(), "cgiwi");
 }
 
+TEST_F(BindingTest, AFlagStringThisProgramWouldNotWriteIsWarnedOfUntilTheEntryChanges) {
+    open();
+    EXPECT_FALSE(window->shownFlagsWarning());
+    typeInto(entry("Flags Entry"), "CGIWX");
+    waitTicks();
+    Settings expected;
+    const std::optional<std::string> warning = expected.setFlagStringChecked("CGIWX");
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(window->shownFlagsWarning(), warning);
+    // Rewritten to what it was read as when the entry loses the focus: the warning stays.
+    focus(entry("Seed Entry"));
+    waitTicks();
+    EXPECT_EQ(entry("Flags Entry")->text(), "CGIVS");
+    EXPECT_EQ(window->shownFlagsWarning(), warning);
+    // Any change of the user's ends it.
+    QTest::mouseClick(box("Randomize Palettes Box"), Qt::LeftButton, {}, QPoint(5, 5));
+    waitTicks();
+    EXPECT_FALSE(window->shownFlagsWarning());
+    typeInto(entry("Flags Entry"), "CGIWI");
+    waitTicks();
+    EXPECT_FALSE(window->shownFlagsWarning()) << "the program's own flag string";
+}
+
 TEST_F(BindingTest, ControlChangeShowsInFlagsWithinATick) {
     open();
     focus(entry("Seed Entry"));
