@@ -16,6 +16,13 @@ mkdir -p "$site/data"
 cp web/index.html web/style.css web/app.js web/tessa.js web/play.js web/play-tracker.js "$site/"
 # The emulator for Play, from the lockfile's jsnes (tools/install-deps.sh web installs it).
 cp web/node_modules/jsnes/dist/jsnes.min.js "$site/"
+# The digests outside a secure context, where the browser has no Web Crypto: the lockfile's
+# @noble/hashes, the modules SHA-1, SHA-256 and SHA-512 need (index.html maps its one bare import).
+mkdir -p "$site/noble-hashes"
+for module in sha2 legacy _md _u64 utils crypto; do
+  cp "web/node_modules/@noble/hashes/esm/$module.js" "$site/noble-hashes/"
+done
+cp web/node_modules/@noble/hashes/LICENSE "$site/noble-hashes/"
 cp build-web/tessaquorbine-core.js build-web/tessaquorbine-core.wasm "$site/"
 cp -r data/icon.ico data/patches data/spoilermap "$site/data/"
 rm -f "$site/data/patches/README.md"

@@ -198,6 +198,18 @@ std::string optionsOfFlags(const std::string& flags) {
     return options.dump();
 }
 
+// The warning for a flag string the program would not write, read over the page's current options
+// as the tool reads "--flags" over its settings file; empty for a string it writes itself.
+std::string flagStringWarning(const std::string& flags, const std::string& optionsJson) {
+    Settings settings;
+    const Settings::Json options = Settings::Json::parse(optionsJson);
+    for (const ConfigBit& row : configBits) {
+        const std::string name(row.option);
+        if (options.contains(name)) settings.setConfig(name, options[name]);
+    }
+    return settings.setFlagStringChecked(flags).value_or("");
+}
+
 std::string flagsOfOptions(const std::string& optionsJson) {
     Settings settings;
     const Settings::Json options = Settings::Json::parse(optionsJson);
@@ -225,6 +237,7 @@ EMSCRIPTEN_BINDINGS(tessaquorbine) {
     emscripten::function("optionTable", &optionTable);
     emscripten::function("optionsOfFlags", &optionsOfFlags);
     emscripten::function("flagsOfOptions", &flagsOfOptions);
+    emscripten::function("flagStringWarning", &flagStringWarning);
     emscripten::function("liveMap", &liveMap);
 }
 

@@ -156,12 +156,29 @@ function optionsChanged() {
   }
   state.options = options;
   $('flags').value = state.tessa.flagsOfOptions(options);
+  showFlagsWarning('', $('flags').value);
   saveSettings();
 }
 
 function flagsTyped() {
-  showOptions(state.tessa.optionsOfFlags($('flags').value));
+  const typed = $('flags').value;
+  showFlagsWarning(state.tessa.flagStringWarning(typed, state.options ?? {}), typed);
+  showOptions(state.tessa.optionsOfFlags(typed));
   saveSettings();
+}
+
+// Shown until the entry changes; the entry giving way to the string it was read as is no change.
+function showFlagsWarning(warning, typed) {
+  const shown = $('flags-warning');
+  if (warning) {
+    shown.textContent = warning;
+    shown.hidden = false;
+    state.flagsWarned = [typed, state.tessa.flagsOfOptions(state.tessa.optionsOfFlags(typed))];
+  } else if (!(state.flagsWarned ?? []).includes(typed)) {
+    shown.hidden = true;
+    shown.textContent = '';
+    state.flagsWarned = [];
+  }
 }
 
 // The flag string as the core writes it back, the form the file name and the shared text use.

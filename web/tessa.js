@@ -6,7 +6,18 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 async function digest(algorithm, bytes) {
-  return new Uint8Array(await crypto.subtle.digest(algorithm, bytes));
+  // Web Crypto exists only in a secure context (https, localhost); a page opened over plain http
+  // from another host computes the same digests with @noble/hashes (audited, from the lockfile).
+  if (globalThis.crypto?.subtle) return new Uint8Array(await crypto.subtle.digest(algorithm, bytes));
+  const hashes = await nobleHashes();
+  return hashes[algorithm](bytes);
+}
+
+let nobleLoaded = null;
+function nobleHashes() {
+  nobleLoaded ??= Promise.all([import('./noble-hashes/sha2.js'), import('./noble-hashes/legacy.js')]).then(
+    ([sha2, legacy]) => ({ 'SHA-1': legacy.sha1, 'SHA-256': sha2.sha256, 'SHA-512': sha2.sha512 }));
+  return nobleLoaded;
 }
 
 // Seeds go to the core as UTF-8; a lone surrogate would not survive the trip, so it becomes
@@ -129,6 +140,11 @@ export class Tessa {
 
   optionsOfFlags(flags) {
     return JSON.parse(this.core.optionsOfFlags(flags));
+  }
+
+  // The warning for a flag string this program would not write, read over `options`; '' for none.
+  flagStringWarning(flags, options) {
+    return this.core.flagStringWarning(flags, JSON.stringify(options));
   }
 
   flagsOfOptions(options) {
