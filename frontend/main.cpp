@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
     {
         tessa::MainWindow window(settings, &redirect);
         if (userFolder)
-            std::cout << "Settings, games and maps are kept in " << std::filesystem::current_path().string()
-                      << std::endl;
+            // One message, so the console shows it as one line.
+            window.print("Settings, games and maps are kept in " + std::filesystem::current_path().string());
         configFile.showIn(window);
         // The fresh seed of a first start is unchecked and fails about one time in three: with an
         // image at hand, offer one that works instead.
