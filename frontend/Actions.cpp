@@ -68,6 +68,8 @@ void MainWindow::updateConfigFromWidgets() {
 void MainWindow::showFlagsWarning(const std::optional<std::string>& warning, const std::string& typed) {
     auto* label = static_cast<QLabel*>(requireWidget("Flags Warning").control);
     if (warning) {
+        // Read again at every tick while typed: the first reading's list of changes stands.
+        if (typed == flagsWarned_ && !label->isHidden()) return;
         flagsWarned_ = typed;
         flagsReadAs_ = settings_.getFlagString();
         label->setText(qstr(*warning));
@@ -267,9 +269,8 @@ void MainWindow::runEmulator() {
         // an emulator installed later is found too.
         for (const char* name : knownEmulators) {
             QString found = QStandardPaths::findExecutable(name);
-            // Debian puts fceux in /usr/games, which root's PATH lacks.
-            if (found.isEmpty())
-                found = QStandardPaths::findExecutable(name, {"/usr/games", "/usr/local/games"});
+            if (found.isEmpty() && !emulatorFolders.isEmpty())
+                found = QStandardPaths::findExecutable(name, emulatorFolders);
             if (found.isEmpty()) continue;
             program = found.toStdString();
             print("No emulator is set; starting " + std::string(name) + " (" + program +

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -81,6 +82,9 @@ class MainWindow : public QWidget {
     std::optional<std::string> shownFlagsWarning() const;
     // Asked before the Playthrough button prints the route; true to go on. A test hands in its own.
     std::function<bool()> confirmSpoiler;
+    // Searched for a known emulator after the PATH: Debian puts fceux in /usr/games, which root's
+    // PATH lacks.
+    QStringList emulatorFolders{"/usr/games", "/usr/local/games"};
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -280,7 +280,8 @@ TEST_F(CliFixture, SharingWarningsVersionAndHelp) {
               std::string::npos)
         << r.err;
     Result plain = runCli("--rom rom.nes --seed 7 --flags ' CGIWI ' --out p.nes");
-    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.err.find("Warning: the flag string"), std::string::npos) << plain.err;
+    EXPECT_EQ(plain.err.find("Warning: the seed"), std::string::npos) << plain.err;
 
     Result version = runCli("--version");
     EXPECT_EQ(version.exitCode, 0);

@@ -132,7 +132,6 @@ TEST_F(CliSeedsTest, BadTextSeedRunNamesAFreshSeedThatWorks) {
 TEST_F(CliSeedsTest, ExitStatusIsTheSameTableInEveryMode) {
     const std::string failing = failingFrom("1230");
     const std::string run = "--rom rom.nes --flags " + flags + " ";
-    const std::string working = *SeedFinder(settings).nextWorking("1").seed;
     struct Case {
         std::string args;
         int exitCode;

@@ -128,7 +128,9 @@ TEST_F(PlayWithFceuxTest, PlayLoadsTheConnectorAndTheMapFollowsItsFeed) {
     settings.setConfig("Emulator", "");
     settings.setConfig("Destination", "game.nes");
     makeFceux();
-    open();
+    // A Randomize that makes no world: Play has a game, the map does not know it.
+    open([](const Settings& s, const MessageSink&, const MessageSink&) { return s.getFullDestination(); });
+    click("Randomize Button");
     click("Play Button");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
     std::istringstream lines(readText(record));
@@ -181,12 +183,13 @@ TEST_F(PlayWithFceuxTest, TheMapOfAGameMadeHereKnowsItsWorld) {
     EXPECT_NE(map.svg().find(roomLine), std::string::npos) << roomLine;
     std::filesystem::remove(feed);
 
-    // Another destination is another game: its world is not known here.
+    // Play plays the game just made, even once the seed entry holds another seed.
     std::filesystem::remove(record);
     entry("Seed Entry")->setText("2");
     click("Play Button");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
-    EXPECT_NE(map.statusText().indexOf("world is unknown"), -1);
+    EXPECT_NE(readText(record).find("\nTessaquorbine_1_CGIWI.nes\n"), std::string::npos) << readText(record);
+    EXPECT_EQ(map.statusText().indexOf("world is unknown"), -1);
 }
 
 TEST_F(PlayWithFceuxTest, WithoutFceuxTheMapSaysWhatIsMissing) {

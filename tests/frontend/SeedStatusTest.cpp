@@ -195,9 +195,12 @@ TEST_F(SeedStatusTest, SlowCheckNeitherBlocksTheWindowNorOverwritesANewerResult)
 
 TEST_F(SeedStatusTest, ASeedThatWhiteSpaceMakesLookLikeAnotherIsWarnedOfUnderIt) {
     openWith("7 ");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->seedStatus().checking(); }, 5000));
-    EXPECT_TRUE(statusLabel()->text().endsWith(
-        "\n⚠ the seed ends with a space; a friend who types it may get another game"))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return statusLabel()->text().endsWith(
+                "\n⚠ the seed ends with a space; a friend who types it may get another game");
+        },
+        5000))
         << statusLabel()->text().toStdString();
     typeInto(entry("Seed Entry"), "race night");
     ASSERT_TRUE(QTest::qWaitFor(
