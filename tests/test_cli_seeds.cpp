@@ -142,9 +142,9 @@ TEST_F(CliSeedsTest, ExitStatusIsTheSameTableInEveryMode) {
         {run + "--seed " + failing + " --playthrough", 1},     // and in its playthrough
         {run + "--seed " + failing + " --check --count 3", 0}, // a batch that ran to its end is done
         {run + "--seed " + failing + " --count 3 --out 'g<SEED>.nes'", 0},
-        {"--rom missing.nes --seed 1 --check", 1},        // refused before any work
-        {run + "--seed 1 --out no/such/folder/o.nes", 2}, // a write that failed
-        {"--no-such-option", 2},                          // usage
+        {"--rom missing.nes --seed 1 --check", 1},                // refused before any work
+        {"--rom rom.nes --seed 1 --out no/such/folder/o.nes", 2}, // a write that failed
+        {"--no-such-option", 2},                                  // usage
     };
     for (const Case& c : cases)
         EXPECT_EQ(runCli(c.args).exitCode, c.exitCode) << c.args;

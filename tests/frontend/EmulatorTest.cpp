@@ -37,6 +37,11 @@ class EmulatorTest : public WindowTest {
             [](const Settings& s, const MessageSink&, const MessageSink&) { return s.getFullDestination(); });
         click("Randomize Button");
     }
+    // Only the test's folder, not the machine's /usr/games either.
+    void open(MainWindow::Randomizer randomizer = {}) {
+        WindowTest::open(std::move(randomizer));
+        window->emulatorFolders.clear();
+    }
 
     std::filesystem::path record = dir.path() / "args.txt";
     std::filesystem::path bin = dir.path() / "bin";
