@@ -1,5 +1,6 @@
 #include "run/RunChecks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "base/Errors.h"
 #include "base/Text.h"
 #include "image/Image.h"
+#include "image/OptionEdits.h"
 
 namespace tessa {
 
@@ -54,8 +56,12 @@ std::optional<std::string> imageWarning(const Bytes& image, std::string (*bodySh
            "may not work. Whether it can be finished was checked by doors only, not room by room.";
 }
 
-std::string checkCode(const Bytes& image) {
-    return checkCodeOf(sha256(image));
+std::string checkCode(const Bytes& image, GameTitle title) {
+    if (title == GameTitle::Seed) return checkCodeOf(sha256(image));
+    Image blank(image);
+    const TitleCodeField field = titleCodeField(blank);
+    std::fill_n(blank.bytes.begin() + static_cast<long>(field.first), field.size, std::uint8_t{0xFF});
+    return checkCodeOf(sha256(std::span(blank.bytes).subspan(bodyOffset(blank.bytes))));
 }
 
 std::string checkCodeOf(const Sha256& digest) {

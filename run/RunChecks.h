@@ -27,8 +27,13 @@ void checkDestination(const std::string& original, const std::string& destinatio
 std::optional<std::string> imageWarning(const Bytes& image,
                                         std::string (*bodySha1Hex)(const Bytes&) = nullptr);
 
-// A short code of the finished image that players compare before a race: "1A2B-3C4D".
-std::string checkCode(const Bytes& image);
+// Which title a game has, as far as its check code goes.
+enum class GameTitle { Seed, Race };
+// A short code of the finished image that players compare before a race: "1A2B-3C4D". A race game
+// shows its own code on the title, so its code is computed over the image without its header and
+// with the title's code field blank ($FF): the same before and after the code is written there,
+// and the same for either kind of dump.
+std::string checkCode(const Bytes& image, GameTitle title = GameTitle::Seed);
 // The same from the image's SHA-256, for callers that compute the digest themselves.
 std::string checkCodeOf(const Sha256& digest);
 
