@@ -29,6 +29,8 @@ enum class Action {
     Play,
     Playthrough,
     Map,
+    RaceGame,
+    ApplyPatch,
 };
 
 struct Command {
