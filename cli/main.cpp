@@ -195,7 +195,8 @@ tessa::Bytes readNamed(const std::string& what, const std::string& path) {
     try {
         data = tessa::loadBin(path);
     } catch (const std::system_error& error) {
-        throw tessa::GenerationError("The " + what + " " + path + " could not be read: " + error.code().message());
+        throw tessa::GenerationError("The " + what + " " + path +
+                                     " could not be read: " + error.code().message());
     }
     if (!data) throw tessa::GenerationError("The " + what + " " + path + " does not exist");
     return std::move(*data);

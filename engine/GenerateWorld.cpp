@@ -16,7 +16,7 @@
 namespace tessa {
 
 Playthrough generateWorld(World& world, PowerupPools& pools, Image& image, int mapComplexity,
-                   const GameRooms* rooms) {
+                          const GameRooms* rooms) {
     Area& brinstar = generateLayout(world, mapComplexity);
     placePowerups(world, pools, *brinstar.startingSpot, mapComplexity);
     // Indexed: screen choice adds missile door spots, never rooms.

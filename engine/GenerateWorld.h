@@ -13,6 +13,6 @@ namespace tessa {
 // passes every other check is also judged room by room, and refused when it cannot be finished.
 // Returns those checks' walk of the finished world, which the playthrough and the spoiler read.
 Playthrough generateWorld(World& world, PowerupPools& pools, Image& image, int mapComplexity,
-                   const GameRooms* rooms = nullptr);
+                          const GameRooms* rooms = nullptr);
 
 } // namespace tessa

@@ -423,10 +423,11 @@ void MainWindow::runCommand(const Command& command) {
                 makeRaceGame(folder.toStdString());
             break;
         case Action::ApplyPatch: {
-            const QString patch = QFileDialog::getOpenFileName(this, "Race patch", QString(), "IPS patch (*.ips)");
+            const QString patch =
+                QFileDialog::getOpenFileName(this, "Race patch", QString(), "IPS patch (*.ips)");
             if (patch.isEmpty()) break;
-            const QString game = QFileDialog::getSaveFileName(this, "Save the race game as", QString(),
-                                                              "NES image (*.nes)");
+            const QString game =
+                QFileDialog::getSaveFileName(this, "Save the race game as", QString(), "NES image (*.nes)");
             if (!game.isEmpty()) applyRacePatch(patch.toStdString(), game.toStdString());
             break;
         }

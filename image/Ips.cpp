@@ -52,7 +52,8 @@ void applyRecords(Image& image, const Bytes& file, const std::string& name, long
             throw GenerationError("Patch " + name + " has a record that runs past its end");
     };
     auto fits = [&](long long offset, std::size_t count) {
-        if (!mayGrow && (offset < 0 || offset + static_cast<long long>(count) > static_cast<long long>(sizeBefore)))
+        if (!mayGrow &&
+            (offset < 0 || offset + static_cast<long long>(count) > static_cast<long long>(sizeBefore)))
             throw GenerationError("Patch " + name + " has a record that runs past the image (" +
                                   std::to_string(sizeBefore) + " bytes): it is not for this game");
     };

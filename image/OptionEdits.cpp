@@ -1,9 +1,9 @@
 #include "image/OptionEdits.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "base/Errors.h"

@@ -95,7 +95,8 @@ RunResult performRace(const Settings& settings, Bytes image, const RunPlan& plan
         secret.setConfig(key::randomSeed, secretSeed());
         try {
             const FinishedRun run = makeFinishedRun(secret, image, quiet, true);
-            if (plan.writeFiles) checkDestination(settings.getConfigText(key::originalRom), run.destination());
+            if (plan.writeFiles)
+                checkDestination(settings.getConfigText(key::originalRom), run.destination());
             RunResult result{run.destination(), {}, {}};
             finish(run, plan, result);
             return result;

@@ -21,8 +21,9 @@ SharedGame applySharedPatch(const Bytes& patch, const std::string& patchName, co
     const std::string code = checkCode(game.bytes, GameTitle::Race);
     const std::string shown = readTitleCode(game);
     if (shown != code)
-        throw GenerationError("Patch " + patchName + " is damaged or altered: the title shows the check code " +
-                              shown + ", but the game it makes has the code " + code);
+        throw GenerationError("Patch " + patchName +
+                              " is damaged or altered: the title shows the check code " + shown +
+                              ", but the game it makes has the code " + code);
     return {std::move(game.bytes), code};
 }
 

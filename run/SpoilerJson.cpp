@@ -77,7 +77,8 @@ std::string spoilerJson(const FinishedRun& run) {
 
     Json missileDoors = Json::array(), elevators = Json::array();
     for (const auto& spot : world.spots) {
-        if (spot->kind == SpotKind::MissileDoor) missileDoors.push_back(place(spot->area->id, spot->x, spot->y));
+        if (spot->kind == SpotKind::MissileDoor)
+            missileDoors.push_back(place(spot->area->id, spot->x, spot->y));
         if (spot->kind != SpotKind::Elevator) continue;
         const Spot* other = otherEnd(world, *spot);
         Json out = place(spot->area->id, spot->x, spot->y);

@@ -60,7 +60,8 @@ TEST_F(RaceFixture, TitleNamesAndLogShowTheCheckCodeAndNoSeed) {
         return m;
     }();
     const std::string checkCodeText = code[1];
-    EXPECT_EQ(result.destination, "games/Race_RACE-" + checkCodeText + "_" + settings.getFlagString() + ".nes");
+    EXPECT_EQ(result.destination,
+              "games/Race_RACE-" + checkCodeText + "_" + settings.getFlagString() + ".nes");
     const Bytes game = *loadBin(result.destination);
     EXPECT_EQ(checkCode(game, GameTitle::Race), checkCodeText);
 
@@ -139,7 +140,8 @@ TEST_F(RaceFixture, PatchesAndImagesThatDoNotMakeTheGameAreRefused) {
             applySharedPatch(c.patch, "race.ips", clean, c.digest);
             ADD_FAILURE() << c.what << " was applied";
         } catch (const GenerationError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.what << ": " << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+                << c.what << ": " << error.what();
         }
     }
 }

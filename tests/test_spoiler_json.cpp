@@ -45,7 +45,8 @@ std::vector<std::string> workingSeeds(const std::string& flags, int count) {
 } // namespace
 
 TEST(SpoilerJson, RealOutputFollowsTheSchemaUnderSeveralFlagStrings) {
-    const json schema = json::parse(tessa::testing::readText(fs::path(TESSA_SOURCE_DIR) / "docs/spoiler.schema.json"));
+    const json schema =
+        json::parse(tessa::testing::readText(fs::path(TESSA_SOURCE_DIR) / "docs/spoiler.schema.json"));
     for (const std::string flags : {"", "CGIWI", "0"}) {
         for (const std::string& seed : workingSeeds(flags, 3)) {
             const Settings settings = settingsFor(seed, flags);
@@ -68,8 +69,9 @@ TEST(SpoilerJson, TheSameGameGivesTheSameBytesWithKeysInTheirOrder) {
     std::vector<std::string> keys;
     for (const auto& [key, _] : nlohmann::ordered_json::parse(text).items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"version", "seed", "race", "flags", "checkCode", "options", "start",
-                                              "powerups", "missileDoors", "elevators", "playthrough"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"version", "seed", "race", "flags", "checkCode", "options", "start",
+                                        "powerups", "missileDoors", "elevators", "playthrough"}));
 }
 
 TEST(SpoilerJson, HoldsThePlaythroughThatIsPrintedAndEveryPowerupItPlaces) {
@@ -132,5 +134,6 @@ TEST(SpoilerJson, TheToolWritesItWhereverItWritesAMap) {
     ASSERT_LE(result.exitCode, 1) << result.err;
     if (std::stoi(seed) <= 3) EXPECT_TRUE(fs::exists("b/" + seed + ".json"));
     for (int seed = 1; seed <= 3; ++seed)
-        EXPECT_EQ(fs::exists("b/" + std::to_string(seed) + ".json"), fs::exists("b/" + std::to_string(seed) + ".nes"));
+        EXPECT_EQ(fs::exists("b/" + std::to_string(seed) + ".json"),
+                  fs::exists("b/" + std::to_string(seed) + ".nes"));
 }

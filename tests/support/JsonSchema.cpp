@@ -25,10 +25,23 @@ struct Checker {
     std::vector<std::string> out;
 
     void check(const json& schema, const json& value, const std::string& path) {
-        static const std::set<std::string> known = {
-            "$schema", "$id",        "title", "$defs",    "$ref",     "type",
-            "enum",    "pattern",    "minimum", "maximum", "required", "properties",
-            "additionalProperties", "items", "minItems", "maxItems", "oneOf"};
+        static const std::set<std::string> known = {"$schema",
+                                                    "$id",
+                                                    "title",
+                                                    "$defs",
+                                                    "$ref",
+                                                    "type",
+                                                    "enum",
+                                                    "pattern",
+                                                    "minimum",
+                                                    "maximum",
+                                                    "required",
+                                                    "properties",
+                                                    "additionalProperties",
+                                                    "items",
+                                                    "minItems",
+                                                    "maxItems",
+                                                    "oneOf"};
         for (const auto& [keyword, _] : schema.items())
             if (!known.contains(keyword)) out.push_back(path + ": unchecked keyword " + keyword);
         if (schema.contains("$ref")) {
