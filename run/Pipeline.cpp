@@ -100,7 +100,7 @@ RunResult performRace(const Settings& settings, Bytes image, const RunPlan& plan
             RunResult result{run.destination(), {}, {}};
             finish(run, plan, result);
             return result;
-        } catch (const BadSeed& error) {
+        } catch (const BadSeed&) {
             // The message names no seed; after many, the flags are the likely cause.
             if (tries >= SeedFinder::maxTries) throw;
         }

@@ -2,7 +2,9 @@
 // game from the clean image in either dump kind, and the refusals when applying one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <span>
 
 #include "image/AddressMarker.h"
 #include "image/Ips.h"
@@ -132,7 +134,9 @@ TEST_F(RaceFixture, PatchesAndImagesThatDoNotMakeTheGameAreRefused) {
         {"cut short", Bytes(patch.begin(), patch.begin() + static_cast<long>(patch.size() / 2)), cleanDigest,
          "end-of-file"},
         {"past the image", pastEnd, cleanDigest, "runs past the image"},
-        {"an ordinary game", makeIps(clean, ordinaryGame), cleanDigest, "shows no check code"},
+        {"an ordinary game",
+         makeIps(std::span(clean).subspan(headerSize), std::span(ordinaryGame).subspan(headerSize)),
+         cleanDigest, "shows no check code"},
         {"altered", altered, cleanDigest, "damaged or altered"},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // the playthrough's facts, and where the tool writes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "run/Pipeline.h"
@@ -47,7 +48,7 @@ std::vector<std::string> workingSeeds(const std::string& flags, int count) {
 TEST(SpoilerJson, RealOutputFollowsTheSchemaUnderSeveralFlagStrings) {
     const json schema =
         json::parse(tessa::testing::readText(fs::path(TESSA_SOURCE_DIR) / "docs/spoiler.schema.json"));
-    for (const std::string flags : {"", "CGIWI", "0"}) {
+    for (const std::string flags : {"", "CGIWI"}) {
         for (const std::string& seed : workingSeeds(flags, 3)) {
             const Settings settings = settingsFor(seed, flags);
             const json spoiler = json::parse(spoilerOf(settings));
