@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/BadSeed.h"
 #include "run/Pipeline.h"
 #include "run/SpoilerJson.h"
 #include "support/Cli.h"
@@ -37,7 +38,7 @@ std::vector<std::string> workingSeeds(const std::string& flags, int count) {
         try {
             spoilerOf(settingsFor(std::to_string(seed), flags));
             seeds.push_back(std::to_string(seed));
-        } catch (const GenerationError&) {
+        } catch (const BadSeed&) {
         }
     }
     return seeds;
@@ -46,10 +47,13 @@ std::vector<std::string> workingSeeds(const std::string& flags, int count) {
 } // namespace
 
 TEST(SpoilerJson, RealOutputFollowsTheSchemaUnderSeveralFlagStrings) {
+    tessa::testing::TempWorkDir dir; // the patch files
     const json schema =
         json::parse(tessa::testing::readText(fs::path(TESSA_SOURCE_DIR) / "docs/spoiler.schema.json"));
     for (const std::string flags : {"", "CGIWI"}) {
-        for (const std::string& seed : workingSeeds(flags, 3)) {
+        const std::vector<std::string> seeds = workingSeeds(flags, 3);
+        ASSERT_EQ(seeds.size(), 3u);
+        for (const std::string& seed : seeds) {
             const Settings settings = settingsFor(seed, flags);
             const json spoiler = json::parse(spoilerOf(settings));
             EXPECT_EQ(tessa::testing::schemaViolations(schema, spoiler), std::vector<std::string>{})
@@ -59,16 +63,25 @@ TEST(SpoilerJson, RealOutputFollowsTheSchemaUnderSeveralFlagStrings) {
             EXPECT_EQ(spoiler["options"].size(), 10u);
         }
     }
+    // The check itself finds a renamed key, a value of the wrong kind and a cell off the map.
+    json spoiler = json::parse(spoilerOf(settingsFor(workingSeeds("", 1).at(0))));
+    spoiler["powerups"][0]["x"] = 32;
+    spoiler["playthrough"]["finishable"] = "yes";
+    spoiler["checkcode"] = spoiler["checkCode"];
+    spoiler.erase("checkCode");
+    EXPECT_EQ(tessa::testing::schemaViolations(schema, spoiler).size(), 4u);
 }
 
 TEST(SpoilerJson, TheSameGameGivesTheSameBytesWithKeysInTheirOrder) {
+    tessa::testing::TempWorkDir dir; // the patch files
     const std::string seed = workingSeeds("", 1).at(0);
     const std::string text = spoilerOf(settingsFor(seed));
     EXPECT_EQ(spoilerOf(settingsFor(seed)), text);
     // The dump kind is no part of the world.
     EXPECT_EQ(json::parse(spoilerOf(settingsFor(seed), false))["powerups"], json::parse(text)["powerups"]);
     std::vector<std::string> keys;
-    for (const auto& [key, _] : nlohmann::ordered_json::parse(text).items())
+    const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(text);
+    for (const auto& [key, _] : ordered.items())
         keys.push_back(key);
     EXPECT_EQ(keys,
               (std::vector<std::string>{"version", "seed", "race", "flags", "checkCode", "options", "start",
@@ -76,6 +89,7 @@ TEST(SpoilerJson, TheSameGameGivesTheSameBytesWithKeysInTheirOrder) {
 }
 
 TEST(SpoilerJson, HoldsThePlaythroughThatIsPrintedAndEveryPowerupItPlaces) {
+    tessa::testing::TempWorkDir dir; // the patch files
     const Settings settings = settingsFor(workingSeeds("", 1).at(0));
     RunPlan plan;
     plan.writeFiles = false;
