@@ -13,6 +13,7 @@
 #include "run/Run.h"
 #include "run/RunChecks.h"
 #include "run/SeedFinder.h"
+#include "run/SharedPatch.h"
 
 namespace {
 
@@ -74,9 +75,23 @@ struct Request {
     bool find = false;
     bool timing = false;
     bool showPlaythrough = false;
+    // Race and share.
+    bool race = false;
+    std::optional<std::string> spoilerTo, spoilerJson, apply;
     std::optional<unsigned> count;
     unsigned jobs = std::clamp(std::thread::hardware_concurrency(), 1u, mostJobs);
 };
+
+void declareRaceOptions(CLI::App& app, Request& r) {
+    app.add_option("--spoiler-json", r.spoilerJson,
+                   "also write the spoiler log (JSON) of a single run here, also with --check");
+    app.add_flag("--race", r.race,
+                 "make a race game from a secret seed: the game (its title shows RACE, the flags and the "
+                 "check code), its IPS patch beside it, and the spoiler only in --spoiler-to");
+    app.add_option("--spoiler-to", r.spoilerTo, "with --race: the folder for Spoiler.json and Map.svg");
+    app.add_option("--apply", r.apply,
+                   "apply a race patch to the clean image of --rom and save the game as --out");
+}
 
 void declareOptions(CLI::App& app, Request& r) {
     app.add_option("--config", r.configFile, "settings file to start from (default: Config.json)");
@@ -97,6 +112,7 @@ void declareOptions(CLI::App& app, Request& r) {
         ->excludes(app.get_option("--check"));
     app.add_flag("--timing", r.timing,
                  "with --count or --check: each seed's run time in microseconds as a fourth column");
+    declareRaceOptions(app, r);
 }
 
 // --count and --jobs as numbers in their ranges; false (with the message said) otherwise.
@@ -184,6 +200,57 @@ int batch(const tessa::Settings& settings, const Request& r) {
     return tessa::runBatch(settings, options, std::cout, std::cerr);
 }
 
+int race(const tessa::Settings& settings, const Request& r) {
+    if (!r.spoilerTo) {
+        std::cerr << "--race needs --spoiler-to FOLDER: the spoiler is never written beside the game\n";
+        return 2;
+    }
+    tessa::RunPlan plan;
+    plan.print = print;
+    plan.warn = warn;
+    plan.sideFolder = *r.spoilerTo;
+    tessa::performRace(settings, tessa::readOriginalRom(settings), plan);
+    return 0;
+}
+
+// Reads a file the user named; a GenerationError names it and the reason otherwise.
+tessa::Bytes readNamed(const std::string& what, const std::string& path) {
+    std::optional<tessa::Bytes> data;
+    try {
+        data = tessa::loadBin(path);
+    } catch (const std::system_error& error) {
+        throw tessa::GenerationError("The " + what + " " + path +
+                                     " could not be read: " + error.code().message());
+    }
+    if (!data) throw tessa::GenerationError("The " + what + " " + path + " does not exist");
+    return std::move(*data);
+}
+
+int applyPatch(const Request& r) {
+    if (!r.rom || !r.out) {
+        std::cerr << "--apply needs --rom IMAGE (your clean image) and --out GAME\n";
+        return 2;
+    }
+    const tessa::Bytes patch = readNamed("patch", *r.apply);
+    const tessa::Bytes image = readNamed("image", *r.rom);
+    tessa::checkDestination(*r.rom, *r.out);
+    const tessa::SharedGame game = tessa::applySharedPatch(patch, *r.apply, image);
+    tessa::writeFileAtomically(*r.out, game.image);
+    print("Applied " + *r.apply + ": saved as " + *r.out);
+    print("Check code: " + game.checkCode);
+    return 0;
+}
+
+int singleRunWithSpoilerJson(const tessa::Settings& settings, const Request& r) {
+    tessa::RunPlan plan;
+    plan.print = print;
+    plan.warn = warn;
+    plan.writeFiles = !r.check;
+    plan.spoilerJsonFile = *r.spoilerJson;
+    tessa::performRun(settings, tessa::readOriginalRom(settings), plan);
+    return 0;
+}
+
 // After a bad seed: a seed that works with the same flags, so the user knows what to try next.
 void suggestSeed(const tessa::Settings& settings) {
     const std::string failed = settings.getConfigText(tessa::key::randomSeed);
@@ -220,17 +287,22 @@ int main(int argc, char** argv) {
     tessa::Settings settings;
     try {
         settings = loadSettings(request);
+        if (request.apply) return applyPatch(request);
+        if (request.race) return race(settings, request);
+        if (request.spoilerJson && !request.count) return singleRunWithSpoilerJson(settings, request);
         if (request.showPlaythrough) return showPlaythrough(settings);
         if (request.find) return findWorkingSeeds(settings, request);
         if (request.count || request.check) return batch(settings, request);
         tessa::randomize(settings, print, warn);
     } catch (const tessa::GenerationError& e) {
         std::cerr << e.what() << '\n';
-        if (dynamic_cast<const tessa::BadSeed*>(&e)) suggestSeed(settings);
+        // A race's seed is secret: no other seed is suggested for it.
+        if (dynamic_cast<const tessa::BadSeed*>(&e) && !request.race) suggestSeed(settings);
         return 1;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';
-        return 2;
+        // A race or a shared patch whose files cannot be written is bad input: it exits as one.
+        return request.race || request.apply ? 1 : 2;
     }
     return 0;
 }

@@ -15,15 +15,15 @@
 
 namespace tessa {
 
-void generateWorld(World& world, PowerupPools& pools, Image& image, int mapComplexity,
-                   const GameRooms* rooms) {
+Playthrough generateWorld(World& world, PowerupPools& pools, Image& image, int mapComplexity,
+                          const GameRooms* rooms) {
     Area& brinstar = generateLayout(world, mapComplexity);
     placePowerups(world, pools, *brinstar.startingSpot, mapComplexity);
     // Indexed: screen choice adds missile door spots, never rooms.
     for (std::size_t i = 0; i < world.rooms.size(); ++i)
         chooseScreens(*world.rooms[i]);
     // Every screen is chosen and nothing is written yet: a world the player cannot finish stops here.
-    checkFinishable(world, pools);
+    Playthrough walked{checkFinishable(world, pools), std::nullopt};
     finishSpots(world, image);
     AddressMarker(image, Address::WorldMap).write(world.screens);
     writeItemTables(world, image);
@@ -37,7 +37,8 @@ void generateWorld(World& world, PowerupPools& pools, Image& image, int mapCompl
     // Room data of the game itself, the same in every world; it draws nothing.
     mendNorfairRoom0(image);
     // Last, so that it only adds refusals to worlds that pass everything else; it draws nothing.
-    if (rooms) checkFinishableByRooms(world, *rooms);
+    if (rooms) walked.rooms = checkFinishableByRooms(world, *rooms);
+    return walked;
 }
 
 } // namespace tessa

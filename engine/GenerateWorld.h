@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Solver.h"
 #include "engine/Walk.h"
 #include "engine/World.h"
 #include "image/GameRooms.h"
@@ -10,7 +11,8 @@ namespace tessa {
 // the powerups, screen choice room by room, the spots, the world map and the item tables. Fails
 // with BadSeed when the seed's world cannot be completed. Given the game's own screens, a world that
 // passes every other check is also judged room by room, and refused when it cannot be finished.
-void generateWorld(World& world, PowerupPools& pools, Image& image, int mapComplexity,
-                   const GameRooms* rooms = nullptr);
+// Returns those checks' walk of the finished world, which the playthrough and the spoiler read.
+Playthrough generateWorld(World& world, PowerupPools& pools, Image& image, int mapComplexity,
+                          const GameRooms* rooms = nullptr);
 
 } // namespace tessa

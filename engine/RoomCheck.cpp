@@ -330,9 +330,10 @@ RoomVerdict judgeRooms(const World& world, const GameRooms& rooms) {
     return judge.judge();
 }
 
-void checkFinishableByRooms(const World& world, const GameRooms& rooms) {
-    const RoomVerdict verdict = judgeRooms(world, rooms);
+RoomVerdict checkFinishableByRooms(const World& world, const GameRooms& rooms) {
+    RoomVerdict verdict = judgeRooms(world, rooms);
     if (!verdict.fault.empty()) throw BadSeed(SeedFault::RoomsUnfinishable, {verdict.fault});
+    return verdict;
 }
 
 } // namespace tessa

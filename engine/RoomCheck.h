@@ -26,8 +26,8 @@ struct RoomVerdict {
 RoomVerdict judgeRooms(const World& world, const GameRooms& rooms);
 
 // Fails with BadSeed (SeedFault::RoomsUnfinishable: "Bad seed! Cannot be finished: ...") when the
-// verdict has a fault.
-void checkFinishableByRooms(const World& world, const GameRooms& rooms);
+// verdict has a fault; else the verdict.
+RoomVerdict checkFinishableByRooms(const World& world, const GameRooms& rooms);
 
 // "Norfair (2,15)": a room by its area and first cell.
 std::string roomPlace(const Room& room);

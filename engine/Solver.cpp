@@ -523,9 +523,10 @@ std::string Solution::faultText() const {
     return fault ? BadSeed::describe(SeedFault::Unreachable, {fault->what}, fault->reason) : std::string();
 }
 
-void checkFinishable(const World& world, const PowerupPools& pools) {
-    const Solution solution = solveWorld(world, pools);
+Solution checkFinishable(const World& world, const PowerupPools& pools) {
+    Solution solution = solveWorld(world, pools);
     if (solution.fault) throw BadSeed(SeedFault::Unreachable, {solution.fault->what}, solution.fault->reason);
+    return solution;
 }
 
 std::string Playthrough::fault() const {

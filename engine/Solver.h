@@ -50,8 +50,8 @@ struct Solution {
 // soon as every room's screens are chosen. Draws nothing.
 Solution solveWorld(const World& world, const PowerupPools& pools, SolverOptions options = {});
 
-// Fails with BadSeed (SeedFault::Unreachable) when the game cannot be finished.
-void checkFinishable(const World& world, const PowerupPools& pools);
+// Fails with BadSeed (SeedFault::Unreachable) when the game cannot be finished; else the walk.
+Solution checkFinishable(const World& world, const PowerupPools& pools);
 
 // A generated world as a player walks it: the door solver's spheres and, given the game's own
 // screens, the verdict of the room check.

@@ -27,6 +27,7 @@
 #include "run/Run.h"
 #include "run/RunChecks.h"
 #include "run/SeedFinder.h"
+#include "run/SharedPatch.h"
 
 namespace tessa {
 
@@ -407,6 +408,41 @@ void MainWindow::showPlaythrough() {
     }
 }
 
+void MainWindow::makeRaceGame(const std::string& spoilerFolder) {
+    try {
+        updateConfigFromWidgets();
+        setConsoleColor("Success");
+        RunPlan plan;
+        plan.print = [this](const std::string& message) { print(message); };
+        plan.warn = [this](const std::string& message) {
+            printWarning(message);
+            setConsoleColor("Success");
+        };
+        plan.sideFolder = spoilerFolder;
+        performRace(settings_, readOriginalRom(settings_), plan);
+    } catch (const std::exception& error) {
+        // No seed is suggested: a race's seed is its own secret.
+        printError(error.what());
+    }
+}
+
+void MainWindow::applyRacePatch(const std::string& patch, const std::string& game) {
+    try {
+        updateConfigFromWidgets();
+        setConsoleColor("Success");
+        const std::string rom = settings_.getConfigText(key::originalRom);
+        const std::optional<Bytes> patchBytes = loadBin(patch);
+        if (!patchBytes) throw GenerationError("The patch " + patch + " does not exist");
+        checkDestination(rom, game);
+        const SharedGame shared = applySharedPatch(*patchBytes, patch, readOriginalRom(settings_));
+        writeFileAtomically(game, shared.image);
+        print("Applied " + patch + ": saved as " + game);
+        print("Check code: " + shared.checkCode);
+    } catch (const std::exception& error) {
+        printError(error.what());
+    }
+}
+
 void MainWindow::runCommand(const Command& command) {
     try {
         switch (command.action) {
@@ -459,6 +495,21 @@ void MainWindow::runCommand(const Command& command) {
         case Action::Map:
             showMap();
             break;
+        case Action::RaceGame:
+            if (const QString folder = QFileDialog::getExistingDirectory(
+                    this, "Folder for the race's spoiler (never beside the game)");
+                !folder.isEmpty())
+                makeRaceGame(folder.toStdString());
+            break;
+        case Action::ApplyPatch: {
+            const QString patch =
+                QFileDialog::getOpenFileName(this, "Race patch", QString(), "IPS patch (*.ips)");
+            if (patch.isEmpty()) break;
+            const QString game =
+                QFileDialog::getSaveFileName(this, "Save the race game as", QString(), "NES image (*.nes)");
+            if (!game.isEmpty()) applyRacePatch(patch.toStdString(), game.toStdString());
+            break;
+        }
         }
     } catch (const std::exception& error) {
         reportUnexpected("running a button's action", &error);

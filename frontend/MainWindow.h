@@ -59,6 +59,10 @@ class MainWindow : public QWidget {
     // The way through the world the current settings give, in the console; writes nothing.
     void showPlaythrough();
     void generateSeed(const std::string& entryName);
+    // A race game from a secret seed under the current flags, its spoiler into `spoilerFolder`;
+    // the buttons ask for the folder, or the patch and the game's name, then call these.
+    void makeRaceGame(const std::string& spoilerFolder);
+    void applyRacePatch(const std::string& patch, const std::string& game);
     SeedStatus& seedStatus() const { return *seedStatus_; }
     // The live map beside the game, made on first use.
     MapWindow& mapWindow();

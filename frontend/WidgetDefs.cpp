@@ -229,6 +229,14 @@ const WidgetDefMap widgetDefs = {
             {"Map Button", {.type = T::Button, .config = ControlConfig{.text = "Map", .width = 6,
                 .command = Command{A::Map, ""}}, .pack = PackPlacement{.side = "left"}}},
         }}},
+    {"Race Frame", {.type = T::Frame,
+        .pack = PackPlacement{.side = "top", .pady = 5},
+        .subwidgets = {
+            {"Race Button", {.type = T::Button, .config = ControlConfig{.text = "Race game…", .width = 14,
+                .command = Command{A::RaceGame, ""}}, .pack = PackPlacement{.side = "left"}}},
+            {"Apply Patch Button", {.type = T::Button, .config = ControlConfig{.text = "Apply race patch…",
+                .width = 18, .command = Command{A::ApplyPatch, ""}}, .pack = PackPlacement{.side = "left"}}},
+        }}},
     {"Console Frame", {.type = T::Frame, .config = ControlConfig{.background = "black"},
         .pack = PackPlacement{.side = "bottom", .fill = "both"},
         .subwidgets = {

@@ -30,6 +30,8 @@ enum class Action {
     Play,
     Playthrough,
     Map,
+    RaceGame,
+    ApplyPatch,
 };
 
 struct Command {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "base/Errors.h"
@@ -15,6 +16,9 @@ namespace tessa {
 namespace {
 
 constexpr std::size_t titleFieldSize = 15;
+// A check code, "1A2B-3C4D", ends the field as a seed does.
+constexpr std::size_t titleCodeSize = 9;
+constexpr std::string_view raceLabel = "RACE";
 
 // The whole part of a real bound for a byte. What does not fit is refused here, as the write
 // would, because converting a real past the range of long long is undefined.
@@ -102,6 +106,56 @@ void patchTitle(Image& image, std::string_view flagString, std::string_view seed
     strings.write(seed);
     strings.write({0x22, 0x07, 0x18});
     strings.string("tessaquorbine " + std::string(programVersion), 24);
+}
+
+void patchRaceTitle(Image& image, std::string_view flagString) {
+    AddressMarker mountains(image, Address::TitleMountains, 11);
+    mountains.string("FLAGS", titleFieldSize);
+    mountains.string(flagString, 0, -1);
+
+    AddressMarker strings(image, Address::TitleStrings);
+    strings.write({0x22, 0xA8, 0x0F});
+    // White space encodes as $FF: the label, then a blank code field.
+    strings.string(raceLabel, titleFieldSize);
+    strings.write({0x22, 0x07, 0x18});
+    strings.string("tessaquorbine " + std::string(programVersion), 24);
+}
+
+TitleCodeField titleCodeField(const Image& image) {
+    const long long fieldEnd = image.indexOf(Address::TitleStrings) + 3 + titleFieldSize;
+    return {static_cast<std::size_t>(fieldEnd) - titleCodeSize, titleCodeSize};
+}
+
+bool hasRaceTitle(const Image& image) {
+    const std::size_t label = static_cast<std::size_t>(image.indexOf(Address::TitleStrings)) + 3;
+    const Bytes expected = encodeString(raceLabel);
+    const TitleCodeField field = titleCodeField(image);
+    if (field.first + field.size > image.bytes.size()) return false;
+    if (!std::equal(expected.begin(), expected.end(), image.bytes.begin() + static_cast<long>(label)))
+        return false;
+    // And blank up to the code field.
+    return std::all_of(image.bytes.begin() + static_cast<long>(label + expected.size()),
+                       image.bytes.begin() + static_cast<long>(field.first),
+                       [](std::uint8_t b) { return b == 0xFF; });
+}
+
+void writeTitleCode(Image& image, std::string_view code) {
+    const Bytes encoded = encodeString(code);
+    const TitleCodeField field = titleCodeField(image);
+    if (encoded.size() != field.size) throw std::logic_error("a check code fills the title's code field");
+    std::copy(encoded.begin(), encoded.end(), image.bytes.begin() + static_cast<long>(field.first));
+}
+
+std::string readTitleCode(const Image& image) {
+    static constexpr std::string_view hexDigits = "0123456789ABCDEF";
+    const TitleCodeField field = titleCodeField(image);
+    std::string code;
+    for (std::size_t i = field.first; i < field.first + field.size && i < image.bytes.size(); ++i) {
+        const std::uint8_t b = image.bytes[i];
+        // Digits and capitals are 0 to 35 on the title, '-' is 63 (see encodeString).
+        code += b < 16 ? hexDigits[b] : b == 63 ? '-' : '?';
+    }
+    return code;
 }
 
 void patchRecoveryMultiplier(Image& image, const MultiplierOption& option) {

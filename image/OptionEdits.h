@@ -20,6 +20,21 @@ struct MultiplierOption {
 
 // The flag string and the seed on the title screen, with the program's name and version.
 void patchTitle(Image& image, std::string_view flagString, std::string_view seed);
+
+// A race game's title: "RACE" where the seed's label stands, the flag string as always, and the
+// code field (where a seed ends) left blank ($FF) for the check code, which is computed with the
+// field blank and written there once the game is done. The seed is never shown.
+void patchRaceTitle(Image& image, std::string_view flagString);
+// Where the code field lies in the image's bytes, header included: [first, first + size).
+struct TitleCodeField {
+    std::size_t first, size;
+};
+TitleCodeField titleCodeField(const Image& image);
+// Whether the title carries the race label.
+bool hasRaceTitle(const Image& image);
+// Writes the check code ("1A2B-3C4D") into the code field, and reads it back.
+void writeTitleCode(Image& image, std::string_view code);
+std::string readTitleCode(const Image& image);
 void patchRecoveryMultiplier(Image& image, const MultiplierOption& option);
 void patchDamageMultiplier(Image& image, const MultiplierOption& option);
 void patchStartingHealth(Image& image);

@@ -1,7 +1,11 @@
 #include "run/FinishedRun.h"
 
 #include "engine/Solver.h"
+#include "image/CleanDump.h"
+#include "image/Ips.h"
+#include "image/OptionEdits.h"
 #include "run/RunChecks.h"
+#include "run/SpoilerJson.h"
 #include "spoiler/MapSpoiler.h"
 
 namespace tessa {
@@ -14,34 +18,58 @@ std::optional<std::string> spoilerMap(const FinishedRun& run) {
     return drawMapSpoiler(run.run().world, level);
 }
 
+// Written whenever the map is.
+std::optional<std::string> spoilerLog(const FinishedRun& run) {
+    if (run.settings().getConfigText(key::spoilerMap) == "None") return std::nullopt;
+    return spoilerJson(run);
+}
+
 } // namespace
 
 // clang-format off
-const std::array<SideOutput, 1> sideOutputs{{
+const std::array<SideOutput, 2> sideOutputs{{
     {.name = "mapSvg", .fileName = "Map.svg", .extension = ".svg", .title = "Spoiler Map",
      .failure = "its spoiler map", .pictures = "spoilermap",
      .picturesMissing = "The spoiler map's pictures are missing beside it: ", .make = spoilerMap},
+    {.name = "spoilerJson", .fileName = "Spoiler.json", .extension = ".json", .title = "Spoiler Log",
+     .failure = "its spoiler log", .pictures = "", .picturesMissing = "", .make = spoilerLog},
 }};
 // clang-format on
 
-FinishedRun::FinishedRun(std::unique_ptr<Run> run)
-    : run_(std::move(run)), destination_(run_->settings.getFullDestination()) {
+FinishedRun::FinishedRun(std::unique_ptr<Run> run, std::optional<Bytes> original)
+    : run_(std::move(run)), original_(std::move(original)) {
     run_->generate();
+    if (!run_->raceTitle) {
+        shownSeed_ = run_->settings.getConfigText(key::randomSeed);
+        destination_ = run_->settings.getFullDestination();
+        return;
+    }
+    // The code is computed with the field blank, so writing it there leaves the code as it is.
+    const std::string code = tessa::checkCode(image(), GameTitle::Race);
+    writeTitleCode(run_->image, code);
+    shownSeed_ = "RACE-" + code;
+    Settings shown = run_->settings;
+    shown.setConfig(key::randomSeed, shownSeed_);
+    destination_ = shown.getFullDestination();
 }
 
 std::string FinishedRun::logLine(std::time_t now) const {
-    return makeLogLine(settings(), now);
+    return makeLogLine(settings(), shownSeed_, now);
 }
 
 std::string FinishedRun::checkCode() const {
-    return tessa::checkCode(image());
+    return tessa::checkCode(image(), race() ? GameTitle::Race : GameTitle::Seed);
 }
 
 std::string FinishedRun::playthrough() const {
     // A finished run passed both checks: the walk and, on the clean dump, the rooms' verdict.
-    std::optional<RoomVerdict> rooms;
-    if (run_->gameRooms) rooms = judgeRooms(run_->world, *run_->gameRooms);
-    return playthroughText(solveWorld(run_->world, run_->pools), rooms ? &*rooms : nullptr);
+    return run_->walked.text();
+}
+
+std::optional<Bytes> FinishedRun::racePatch() const {
+    if (!original_) return std::nullopt;
+    const std::span<const std::uint8_t> from(*original_), to(image());
+    return makeIps(from.subspan(bodyOffset(*original_)), to.subspan(bodyOffset(image())));
 }
 
 WorldMap FinishedRun::worldMap() const {
@@ -49,8 +77,12 @@ WorldMap FinishedRun::worldMap() const {
 }
 
 std::string makeLogLine(const Settings& settings, std::time_t now) {
-    return Settings::getVersion() + " seed " + settings.getConfigText(key::randomSeed) + " flags " +
-           settings.getFlagString() + " on " + logTimestamp(now) + "\n";
+    return makeLogLine(settings, settings.getConfigText(key::randomSeed), now);
+}
+
+std::string makeLogLine(const Settings& settings, std::string_view seed, std::time_t now) {
+    return Settings::getVersion() + " seed " + std::string(seed) + " flags " + settings.getFlagString() +
+           " on " + logTimestamp(now) + "\n";
 }
 
 std::string successMessage(const std::string& destination) {

@@ -19,8 +19,10 @@ namespace tessa {
 // the page (web/WebApi.cpp).
 class FinishedRun {
   public:
-    // Generates the run's world and makes its edits: the run is finished once this returns.
-    explicit FinishedRun(std::unique_ptr<Run> run);
+    // Generates the run's world and makes its edits: the run is finished once this returns. A run
+    // with a race title also gets its check code written on the title; `original` is then the
+    // image it was made from, kept for the patch.
+    explicit FinishedRun(std::unique_ptr<Run> run, std::optional<Bytes> original = std::nullopt);
 
     const Settings& settings() const { return run_->settings; }
     const Run& run() const { return *run_; }
@@ -33,11 +35,21 @@ class FinishedRun {
     std::string checkCode() const;
     // The spheres of a player's way through the world.
     std::string playthrough() const;
+    // The same as data: the generation's own walk.
+    const Playthrough& walked() const { return run_->walked; }
+    bool race() const { return run_->raceTitle; }
+    // The seed as the run shows it everywhere (title, file name, log line, spoiler): the seed text,
+    // or for a race game "RACE-" and its check code, so that the secret seed is shown nowhere.
+    const std::string& shownSeed() const { return shownSeed_; }
+    // A race game's IPS patch from the image it was made from; nothing for other games.
+    std::optional<Bytes> racePatch() const;
     // The world as data, for a live map of the game.
     WorldMap worldMap() const;
 
   private:
     std::unique_ptr<Run> run_;
+    std::optional<Bytes> original_;
+    std::string shownSeed_;
     std::string destination_;
 };
 
@@ -54,10 +66,11 @@ struct SideOutput {
     // The output's text, or nothing when the settings ask for none.
     std::optional<std::string> (*make)(const FinishedRun& run);
 };
-extern const std::array<SideOutput, 1> sideOutputs;
+extern const std::array<SideOutput, 2> sideOutputs;
 
-// One line of "Log.txt" for a successful run, line end included.
+// One line of "Log.txt" for a successful run, line end included; `seed` as the run shows it.
 std::string makeLogLine(const Settings& settings, std::time_t now);
+std::string makeLogLine(const Settings& settings, std::string_view seed, std::time_t now);
 
 // The message of a finished run: "Randomization successful! Saving as " and the destination.
 std::string successMessage(const std::string& destination);

@@ -4,9 +4,15 @@
 #include <system_error>
 
 #include "base/Errors.h"
+#include "base/SecretSeed.h"
+#include "engine/BadSeed.h"
 #include "run/Run.h"
 #include "run/RunChecks.h"
 #include "run/RunFiles.h"
+#include "run/SeedFinder.h"
+#include "run/SpoilerJson.h"
+
+#include <unistd.h>
 
 namespace tessa {
 
@@ -29,8 +35,13 @@ Bytes readOriginalRom(const Settings& settings) {
     return std::move(*data);
 }
 
-FinishedRun makeRun(const Settings& settings, Bytes image, const RunPlan& plan) {
+namespace {
+
+FinishedRun makeFinishedRun(const Settings& settings, Bytes image, const RunPlan& plan, bool race) {
+    std::optional<Bytes> original;
+    if (race) original = image;
     auto run = std::make_unique<Run>(settings, std::move(image), plan.patches);
+    run->raceTitle = race;
     run->warn = plan.warn;
     if (plan.checkInput) {
         if (plan.warn) {
@@ -41,20 +52,67 @@ FinishedRun makeRun(const Settings& settings, Bytes image, const RunPlan& plan) 
         checkSeedText(settings.getConfigText(key::randomSeed));
         checkMultipliers(settings);
     }
-    if (plan.writeFiles)
+    if (plan.writeFiles && !race)
         checkDestination(settings.getConfigText(key::originalRom), settings.getFullDestination());
-    return FinishedRun(std::move(run));
+    return FinishedRun(std::move(run), std::move(original));
+}
+
+// The folder must take files before a race is made: a race game without its spoiler is lost.
+void checkSideFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder) || access(folder.c_str(), W_OK | X_OK) != 0)
+        throw GenerationError("The spoiler folder " + folder.string() + " cannot be written" +
+                              (ec ? ": " + ec.message() : std::string()) + "; choose another one");
+}
+
+void finish(const FinishedRun& run, const RunPlan& plan, RunResult& result) {
+    if (plan.keepWorldMap) result.worldMap = run.worldMap();
+    if (plan.writeFiles) result.logLine = writeRunFiles(run, plan);
+    if (plan.spoilerJsonFile) {
+        writeFileAtomically(*plan.spoilerJsonFile, spoilerJson(run));
+        if (plan.print) plan.print("Generated Spoiler Log in " + plan.spoilerJsonFile->string());
+    }
+    if (plan.print) {
+        plan.print(successMessage(result.destination));
+        plan.print("Check code: " + run.checkCode());
+    }
+}
+
+} // namespace
+
+FinishedRun makeRun(const Settings& settings, Bytes image, const RunPlan& plan) {
+    return makeFinishedRun(settings, std::move(image), plan, false);
+}
+
+RunResult performRace(const Settings& settings, Bytes image, const RunPlan& plan) {
+    if (!plan.sideFolder) throw std::logic_error("a race needs a folder for its spoiler");
+    checkSideFolder(*plan.sideFolder);
+    RunPlan quiet = plan;
+    for (int tries = 1;; ++tries) {
+        // The run keeps a reference to its settings: this copy outlives it.
+        Settings secret = settings;
+        secret.setConfig(key::randomSeed, secretSeed());
+        try {
+            const FinishedRun run = makeFinishedRun(secret, image, quiet, true);
+            if (plan.writeFiles)
+                checkDestination(settings.getConfigText(key::originalRom), run.destination());
+            RunResult result{run.destination(), {}, {}};
+            finish(run, plan, result);
+            return result;
+        } catch (const BadSeed&) {
+            // The message names no seed; after many, the flags are the likely cause.
+            if (tries >= SeedFinder::maxTries) throw;
+        }
+        // Warnings about the input were given with the first try.
+        quiet.warn = {};
+    }
 }
 
 RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan) {
     const FinishedRun run = makeRun(settings, std::move(image), plan);
     RunResult result{run.destination(), {}, {}};
-    if (plan.keepWorldMap) result.worldMap = run.worldMap();
-    if (plan.writeFiles) result.logLine = writeRunFiles(run, plan);
-    if (plan.print) {
-        plan.print(successMessage(result.destination));
-        plan.print("Check code: " + run.checkCode());
-    }
+    finish(run, plan, result);
     return result;
 }
 

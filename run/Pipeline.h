@@ -28,6 +28,10 @@ struct RunPlan {
     MessageSink warn;    // warnings that never stop the run
     // On: the result keeps the generated world as data, for a live map of the game.
     bool keepWorldMap = false;
+    // Set: the side outputs go into this folder under their own names instead (a race's spoiler).
+    std::optional<std::filesystem::path> sideFolder;
+    // Set: the spoiler log is also written here, even when nothing else is.
+    std::optional<std::filesystem::path> spoilerJsonFile;
 };
 
 struct RunResult {
@@ -51,6 +55,12 @@ RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan)
 // The image named by "Original ROM", read whole; a GenerationError names the path and the reason
 // when it cannot be, or says how to choose one when none is.
 Bytes readOriginalRom(const Settings& settings);
+
+// A race game: a fresh secret seed from the system's entropy (another one after a bad seed, up to
+// SeedFinder::maxTries), a race title, and the files of `writeRunFiles` with the patch from the
+// original image beside the game and the spoiler only in `plan.sideFolder`, which must be set. The
+// seed is shown nowhere: messages, file names and the log line carry "RACE-" and the check code.
+RunResult performRace(const Settings& settings, Bytes image, const RunPlan& plan);
 
 // One whole run of the image named by "Original ROM" (relative paths against the working
 // directory), as the window and the tool start it; returns the destination path.

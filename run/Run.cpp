@@ -41,7 +41,7 @@ Playthrough playthrough(Run& run) {
 }
 
 void Run::generate() {
-    generateWorld(world, pools, image, mapComplexity, gameRooms.get());
+    walked = generateWorld(world, pools, image, mapComplexity, gameRooms.get());
     applyOptions();
 }
 
@@ -60,7 +60,10 @@ void Run::applyOptions() {
         return rows;
     };
     if (!rowsWith(OptionEdit::RandomizePalettes).empty()) randomizePalettes(image, random, world.areaOrder());
-    patchTitle(image, settings.getFlagString(), settings.getConfigText(key::randomSeed));
+    if (raceTitle)
+        patchRaceTitle(image, settings.getFlagString());
+    else
+        patchTitle(image, settings.getFlagString(), settings.getConfigText(key::randomSeed));
     for (const ConfigBit* row : rowsWith(OptionEdit::StatusBar))
         applyPatchFiles(*row);
     std::optional<MultiplierOption> recovery, damage;

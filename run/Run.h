@@ -43,6 +43,11 @@ class Run {
     std::shared_ptr<const GameRooms> gameRooms;
     // Warnings about the input that do not stop the run (a patch file that lengthens the image).
     MessageSink warn;
+    // On: the title shows "RACE" and a blank code field instead of the seed (a race game).
+    bool raceTitle = false;
+    // The generation's own walk of the world (the door solver's spheres and, on the clean dump,
+    // the rooms' verdict), kept from its checks once generate() has run.
+    Playthrough walked;
 };
 
 // Generates the run's world in memory and walks it (see engine/Solver.h).

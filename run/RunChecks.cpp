@@ -1,5 +1,6 @@
 #include "run/RunChecks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "base/Errors.h"
 #include "base/Text.h"
 #include "image/Image.h"
+#include "image/OptionEdits.h"
 
 namespace tessa {
 
@@ -58,8 +60,12 @@ std::span<const std::uint8_t> checkCodeBytes(const Bytes& image) {
     return std::span(image).subspan(bodyOffset(image));
 }
 
-std::string checkCode(const Bytes& image) {
-    return checkCodeOf(sha256(checkCodeBytes(image)));
+std::string checkCode(const Bytes& image, GameTitle title) {
+    if (title == GameTitle::Seed) return checkCodeOf(sha256(checkCodeBytes(image)));
+    Image blank(image);
+    const TitleCodeField field = titleCodeField(blank);
+    std::fill_n(blank.bytes.begin() + static_cast<long>(field.first), field.size, std::uint8_t{0xFF});
+    return checkCodeOf(sha256(checkCodeBytes(blank.bytes)));
 }
 
 std::string checkCodeOf(const Sha256& digest) {

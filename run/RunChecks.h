@@ -27,11 +27,15 @@ void checkDestination(const std::string& original, const std::string& destinatio
 std::optional<std::string> imageWarning(const Bytes& image,
                                         std::string (*bodySha1Hex)(const Bytes&) = nullptr);
 
+// Which title a game has, as far as its check code goes.
+enum class GameTitle { Seed, Race };
 // A short code of the finished game that players compare before a race: "1A2B-3C4D", the start of
 // the SHA-256 of the game without its 16-byte header, so that a headered and a headerless dump of
-// the same game agree. Every check code of the program is made here.
-std::string checkCode(const Bytes& image);
-// The bytes the check code covers.
+// the same game agree. A race game shows its own code on the title, so its code is computed with
+// the title's code field blank ($FF): the same before and after the code is written there. Every
+// check code of the program is made here.
+std::string checkCode(const Bytes& image, GameTitle title = GameTitle::Seed);
+// The bytes the check code of an ordinary game covers.
 std::span<const std::uint8_t> checkCodeBytes(const Bytes& image);
 // The same from the image's SHA-256, for callers that compute the digest themselves.
 std::string checkCodeOf(const Sha256& digest);

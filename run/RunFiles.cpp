@@ -11,8 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path sideFile(const SideOutput& output, RunPlan::MapPlace place, const std::string& destination) {
-    if (place == RunPlan::MapPlace::WorkingFolder) return std::string(output.fileName);
+fs::path sideFile(const SideOutput& output, const RunPlan& plan, const std::string& destination) {
+    if (plan.sideFolder) return *plan.sideFolder / std::string(output.fileName);
+    if (plan.mapPlace == RunPlan::MapPlace::WorkingFolder) return std::string(output.fileName);
     return fs::path(destination).replace_extension(std::string(output.extension));
 }
 
@@ -26,10 +27,20 @@ std::string writeRunFiles(const FinishedRun& run, const RunPlan& plan) {
         return std::runtime_error("The game was saved as " + destination + ", but " + what + ": " +
                                   error.code().message());
     };
+    // What the organizer hands out, beside the game under its name.
+    if (const std::optional<Bytes> patch = run.racePatch()) {
+        const fs::path file = fs::path(destination).replace_extension(".ips");
+        try {
+            writeFileAtomically(file, *patch);
+        } catch (const std::system_error& error) {
+            throw savedBut("its patch could not be written to " + file.string(), error);
+        }
+        if (plan.print) plan.print("Generated Race Patch in " + file.string());
+    }
     for (const SideOutput& output : sideOutputs) {
         const std::optional<std::string> text = output.make(run);
         if (!text) continue;
-        const fs::path file = sideFile(output, plan.mapPlace, destination);
+        const fs::path file = sideFile(output, plan, destination);
         try {
             writeFileAtomically(file, *text);
         } catch (const std::system_error& error) {

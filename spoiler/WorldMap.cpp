@@ -79,6 +79,7 @@ WorldMap worldMapOf(const World& world) {
         if (spot->room) out.room = spot->room->index;
         out.powerup = spot->powerupType;
         out.finishGame = spot->elevatorType == "Finish Game";
+        out.inLogic = spot->inLogic;
     }
     return map;
 }
@@ -105,6 +106,7 @@ std::string worldMapJson(const WorldMap& map) {
         if (spot.room) out["room"] = *spot.room;
         if (spot.powerup) out["powerup"] = powerupName(*spot.powerup);
         if (spot.finishGame) out["finishGame"] = true;
+        if (spot.inLogic) out["inLogic"] = true;
         spots.push_back(std::move(out));
     }
     return Json{{"rooms", rooms}, {"spots", spots}}.dump();
@@ -150,6 +152,7 @@ WorldMap worldMapFromJson(const std::string& text) {
             }
             if (spot.contains("powerup")) out.powerup = powerupNamed(spot.at("powerup").get<std::string>());
             out.finishGame = spot.value("finishGame", false);
+            out.inLogic = spot.value("inLogic", false);
         }
     } catch (const nlohmann::json::exception& error) {
         throw std::invalid_argument(std::string("not a world map: ") + error.what());

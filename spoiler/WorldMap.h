@@ -31,6 +31,7 @@ struct MapSpot {
     std::optional<int> room;
     std::optional<Powerup> powerup; // powerup spots; absent when none was left for it
     bool finishGame = false;        // elevator spots: the one that ends the game
+    bool inLogic = false;           // powerup spots: the walk counted on this powerup
     bool operator==(const MapSpot&) const = default;
 };
 

@@ -49,7 +49,8 @@ struct CliFixture : ::testing::Test {
 TEST_F(CliFixture, SingleRunWritesImageMapAndOneLogLine) {
     Result r = runCli("--rom rom.nes --seed 1 --out out.nes");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.out.find("Generated Spoiler Map in Map.svg\nRandomization successful! Saving as out.nes\n"),
+    EXPECT_NE(r.out.find("Generated Spoiler Map in Map.svg\nGenerated Spoiler Log in Spoiler.json\n"
+                         "Randomization successful! Saving as out.nes\n"),
               std::string::npos)
         << r.out;
     std::smatch m;

@@ -196,8 +196,9 @@ TEST(MapSpoilerFile, ASingleRunReplacesTheFileWithItsWorldAndSaysSo) {
     const std::string written = tessa::testing::readText("Map.svg");
     EXPECT_EQ(written, drawMapSpoiler(same.world, "Everything"));
     EXPECT_EQ(written.find('\r'), std::string::npos);
-    ASSERT_EQ(printed.size(), 3u);
+    ASSERT_EQ(printed.size(), 4u);
     EXPECT_EQ(printed[0], "Generated Spoiler Map in Map.svg") << "the map is reported before the success";
+    EXPECT_EQ(printed[1], "Generated Spoiler Log in Spoiler.json");
 }
 
 } // namespace

@@ -65,6 +65,7 @@ TEST_F(SeedFinderTest, CheckAgreesWithARealRunAndWritesNothing) {
         if (!failure) {
             fs::remove("out.nes");
             fs::remove("Map.svg");
+            fs::remove("Spoiler.json");
             fs::remove("Log.txt");
             continue;
         }

@@ -113,6 +113,12 @@ val run(const val& image, const std::string& seed, const std::string& flags) {
         result.set("fileName", run.destination());
         // The download's other files, under the names the page knows them by; null when not asked for.
         for (const SideOutput& output : sideOutputs) {
+            // The spoiler log holds the check code, whose digest the page computes only after the
+            // run: not offered on the page yet.
+            if (output.name == "spoilerJson") {
+                result.set(std::string(output.name), val::null());
+                continue;
+            }
             const std::optional<std::string> text = output.make(run);
             result.set(std::string(output.name), text ? val(*text) : val::null());
         }

@@ -277,6 +277,37 @@ async function copyShare() {
   setTimeout(() => ($('copy-share').textContent = 'Copy'), 1500);
 }
 
+// ---- share links: the page's address with #seed=…&flags=… ----
+
+// Only fills the two fields, as typing would: the seed meets the core's own seed rule when it runs.
+function applyShareLink() {
+  const params = new URLSearchParams(location.hash.slice(1));
+  if (!params.has('seed') && !params.has('flags')) return;
+  if (params.has('seed')) $('seed').value = params.get('seed');
+  if (params.has('flags')) {
+    $('flags').value = params.get('flags');
+    flagsTyped();
+  }
+  saveSettings();
+}
+
+function shareLink() {
+  const url = new URL(location.href);
+  url.hash = 'seed=' + encodeURIComponent($('seed').value) + '&flags=' + encodeURIComponent(flags());
+  return url.href;
+}
+
+async function copyLink() {
+  const link = shareLink();
+  try {
+    await navigator.clipboard.writeText(link);
+    $('copy-link').textContent = 'Copied';
+  } catch {
+    $('copy-link').textContent = 'Copy failed';
+  }
+  setTimeout(() => ($('copy-link').textContent = 'Copy link'), 1500);
+}
+
 // ---- start-up ----
 
 async function start() {
@@ -295,6 +326,8 @@ async function start() {
   $('remember-image').checked = settings.rememberImage === true;
   $('flags').value = settings.flags ?? state.tessa.flagsOfOptions({});
   flagsTyped();
+  applyShareLink();
+  window.addEventListener('hashchange', applyShareLink);
 
   $('image-file').addEventListener('change', () => readFile($('image-file').files[0]));
   const zone = document.body;
@@ -316,6 +349,7 @@ async function start() {
   $('generate').addEventListener('click', generate);
   $('randomize').addEventListener('click', randomize);
   $('copy-share').addEventListener('click', copyShare);
+  $('copy-link').addEventListener('click', copyLink);
   state.play = new Play(state.tessa, globalThis.jsnes);
   $('play').addEventListener('click', () => state.lastGame && state.play.start(state.lastGame.image, state.lastGame.worldMap));
   $('play-file').addEventListener('change', async () => {
