@@ -82,6 +82,9 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
         return 1;
     }
     if (auto warning = imageWarning(image)) err << *warning << '\n';
+    if (!options.check)
+        for (const std::string& warning : destinationTagWarnings(settings.getConfigText(key::destination)))
+            err << warning << '\n';
 
     PatchCache patches;
     WarnOnce warn(err);
@@ -105,14 +108,18 @@ int reportBatch(const BatchOptions& options,
     std::mutex mutex;
     std::condition_variable changed;
     unsigned next = 0, reported = 0;
+    // Once set, no further seed is handed out; the runs under way finish whole, so every game on
+    // disk gets its map, its report line and its log line.
+    bool stopping = false;
+    const auto interrupted = [&] { return options.interrupt && options.interrupt->load() != 0; };
 
     auto worker = [&] {
         for (;;) {
             unsigned i = 0;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return next >= options.count || next - reported < window; });
-                if (next >= options.count) return;
+                changed.wait(lock, [&] { return next >= options.count || stopping || next - reported < window; });
+                if (next >= options.count || stopping || interrupted()) return;
                 i = next++;
             }
             const auto start = std::chrono::steady_clock::now();
@@ -136,6 +143,13 @@ int reportBatch(const BatchOptions& options,
     const unsigned jobs = std::max(1u, std::min(options.jobs, options.count));
     for (unsigned j = 0; j < jobs; ++j)
         threads.emplace_back(worker);
+    const auto stop = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+    };
 
     // Log lines go out in seed order, a chunk at a time; after a failure no later chunk is tried,
     // so the log never has a gap in the middle.
@@ -155,22 +169,33 @@ int reportBatch(const BatchOptions& options,
     };
 
     unsigned succeeded = 0, logged = 0;
-    bool otherFailure = false;
+    bool otherFailure = false, outputFailed = false;
     std::map<std::string, unsigned> failures;
     for (unsigned i = 0; i < options.count; ++i) {
         BatchOutcome o;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return slots[i % window].has_value(); });
+            // A signal handler cannot wake this wait, hence the poll; after a stop, a seed nobody
+            // took will never come.
+            bool none = false;
+            while (!slots[i % window].has_value()) {
+                if (interrupted() && !stopping) {
+                    stopping = true;
+                    changed.notify_all();
+                }
+                if (stopping && i >= next) {
+                    none = true;
+                    break;
+                }
+                changed.wait_for(lock, std::chrono::milliseconds(50));
+            }
+            if (none) break;
             o = std::move(*slots[i % window]);
             slots[i % window].reset();
             ++reported;
         }
         changed.notify_all();
         const std::string seed = seedOf(i);
-        out << seed << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text;
-        if (options.timing) out << '\t' << o.micros;
-        out << '\n';
         if (o.ok) {
             ++succeeded;
             if (!options.check && !o.logLine.empty()) {
@@ -182,20 +207,41 @@ int reportBatch(const BatchOptions& options,
             ++failures[o.text];
             otherFailure |= !o.badSeed;
         }
+        if (outputFailed) continue; // the runs under way still get their log lines
+        out << seed << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text;
+        if (options.timing) out << '\t' << o.micros;
+        out << '\n';
+        if (!out) {
+            outputFailed = true;
+            stop();
+        }
+        if (interrupted() && !outputFailed) stop();
     }
     for (auto& t : threads)
         t.join();
     flushLog();
 
-    out << options.count << " runs: " << succeeded << " succeeded, " << options.count - succeeded
-        << " failed\n";
-    for (const auto& [message, n] : failures)
-        out << n << '\t' << message << '\n';
-    out << std::flush;
-    if (logFailure) {
-        err << *logFailure << '\n';
-        return 2;
+    const unsigned ran = succeeded + [&] {
+        unsigned n = 0;
+        for (const auto& entry : failures)
+            n += entry.second;
+        return n;
+    }();
+    if (!outputFailed) {
+        out << ran << " runs: " << succeeded << " succeeded, " << ran - succeeded << " failed\n";
+        for (const auto& [message, n] : failures)
+            out << n << '\t' << message << '\n';
+        if (interrupted())
+            out << "Interrupted: the batch stopped after " << ran << " of " << options.count << " seeds\n";
+        out << std::flush;
+        outputFailed = !out;
     }
+    if (outputFailed)
+        err << "The report could not be written to standard output; the batch stopped after " << ran
+            << " seeds\n";
+    if (logFailure) err << *logFailure << '\n';
+    if (outputFailed || logFailure) return 2;
+    if (interrupted()) return 128 + options.interrupt->load();
     return otherFailure ? 1 : 0;
 }
 
