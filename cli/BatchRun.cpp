@@ -13,6 +13,7 @@
 
 #include "base/Errors.h"
 #include "engine/BadSeed.h"
+#include "image/Image.h"
 #include "run/PatchFiles.h"
 #include "run/Pipeline.h"
 #include "run/RunChecks.h"
@@ -77,6 +78,20 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
                 ", each over the last: put <SEED> in --out (such as --out \"game_<SEED>.nes\"), "
                 "or add --check to write nothing");
         image = readOriginalRom(settings);
+        // What every seed would refuse alike, refused once: an image that is not the game, and
+        // a destination that names one of our own files or a file that may not be replaced.
+        (void)Image(image);
+        if (!options.check) {
+            Settings first = settings;
+            first.setConfig(key::randomSeed, options.count == 1 ? options.singleSeed
+                                                                : std::to_string(options.firstSeed));
+            RunPlan plan;
+            plan.mapPlace = RunPlan::MapPlace::BesideImage;
+            const std::string destination = first.getFullDestination();
+            checkDestination(first.getConfigText(key::originalRom), destination);
+            checkOwnFiles(destination, filesNotToReplace(first, destination, plan),
+                          runFilesBeside(destination, plan));
+        }
     } catch (const GenerationError& e) {
         err << e.what() << '\n';
         return 1;

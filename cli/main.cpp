@@ -133,9 +133,9 @@ bool readNumbers(Request& r) {
     return true;
 }
 
+// A run's messages; a failed write is found at the end, so that it never stops a run half-way.
 void print(const std::string& message) {
     std::cout << message << '\n' << std::flush;
-    checkOutput();
 }
 
 void warn(const std::string& message) {
