@@ -153,6 +153,10 @@ void writeAtomically(const fs::path& named, const void* data, std::size_t size) 
         failErrno(writeErrno, named);
     }
     std::error_code ec;
+    // The file keeps the permissions it had (a settings file of mode 600 stays private).
+    if (const fs::file_status before = fs::status(path, ec); !ec && fs::is_regular_file(before))
+        fs::permissions(tmp, before.permissions(), ec);
+    ec.clear();
     fs::rename(tmp, path, ec);
     if (ec) {
         std::error_code ignored;

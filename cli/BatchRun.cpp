@@ -83,8 +83,8 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
         (void)Image(image);
         if (!options.check) {
             Settings first = settings;
-            first.setConfig(key::randomSeed, options.count == 1 ? options.singleSeed
-                                                                : std::to_string(options.firstSeed));
+            first.setConfig(key::randomSeed,
+                            options.count == 1 ? options.singleSeed : std::to_string(options.firstSeed));
             RunPlan plan;
             plan.mapPlace = RunPlan::MapPlace::BesideImage;
             const std::string destination = first.getFullDestination();
@@ -133,7 +133,8 @@ int reportBatch(const BatchOptions& options,
             unsigned i = 0;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return next >= options.count || stopping || next - reported < window; });
+                changed.wait(lock,
+                             [&] { return next >= options.count || stopping || next - reported < window; });
                 if (next >= options.count || stopping || interrupted()) return;
                 i = next++;
             }

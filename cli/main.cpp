@@ -205,11 +205,13 @@ int batch(const tessa::Settings& settings, const Request& r) {
 // Options that would be silently ignored together: refused, with the reason; nothing otherwise.
 const char* unhonoured(const Request& r) {
     if (r.showPlaythrough && (r.count || r.check || r.find))
-        return "--playthrough shows one seed's way through and cannot be combined with --count, --check or --find";
+        return "--playthrough shows one seed's way through and cannot be combined with --count, --check or "
+               "--find";
     if (r.timing && !(r.count || r.check))
         return "--timing adds a column to the report of --count or --check; add one of them";
     if ((r.timing || r.jobsText) && r.find) return "--timing and --jobs cannot be combined with --find";
-    if (r.jobsText && !(r.count || r.check)) return "--jobs sets the threads of --count or --check; add one of them";
+    if (r.jobsText && !(r.count || r.check))
+        return "--jobs sets the threads of --count or --check; add one of them";
     return nullptr;
 }
 

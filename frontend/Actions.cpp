@@ -64,7 +64,8 @@ std::string whyNotStarted(const std::string& program, const QString& systemText)
         return "it may not be run: it is not marked as a program (chmod +x), or its folder forbids running "
                "programs";
     if (systemText.contains("Exec format error"))
-        return "it is not a program this computer can run (built for another system, or not a program at all)";
+        return "it is not a program this computer can run (built for another system, or not a program at "
+               "all)";
     return systemText.toStdString();
 }
 
@@ -268,8 +269,8 @@ void MainWindow::runEmulator() {
     arguments << qstr(destination);
     process.setArguments(arguments);
     if (!process.startDetached())
-        throw GenerationError("The emulator " + program + " could not be started: " +
-                              whyNotStarted(program, process.errorString()) +
+        throw GenerationError("The emulator " + program +
+                              " could not be started: " + whyNotStarted(program, process.errorString()) +
                               ". Choose your emulator's program with Browse on the Emulator page.");
 
     if (feed) {

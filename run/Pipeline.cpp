@@ -30,10 +30,12 @@ Bytes readOriginalRom(const Settings& settings) {
         data = loadBin(path, maxImageSize);
     } catch (const std::system_error& error) {
         if (error.code() == FileFault::TooLarge)
-            throw GenerationError(cannotRead + path + " is larger than 1 MiB; a Metroid image is 128 KiB "
-                                               "and a 16-byte header. Choose the game's image.");
+            throw GenerationError(cannotRead + path +
+                                  " is larger than 1 MiB; a Metroid image is 128 KiB "
+                                  "and a 16-byte header. Choose the game's image.");
         if (error.code() == FileFault::NotRegularFile)
-            throw GenerationError(cannotRead + path + " is not a regular file; choose the game's image file.");
+            throw GenerationError(cannotRead + path +
+                                  " is not a regular file; choose the game's image file.");
         throw GenerationError(cannotRead + path + ": " + error.code().message());
     }
     if (!data) throw GenerationError(cannotRead + path + ": " + std::generic_category().message(ENOENT));
@@ -50,7 +52,8 @@ FinishedRun makeRun(const Settings& settings, Bytes image, const RunPlan& plan) 
             for (const std::string& warning : settings.flagStringWarnings())
                 plan.warn(warning);
             if (plan.writeFiles)
-                for (const std::string& warning : destinationTagWarnings(settings.getConfigText(key::destination)))
+                for (const std::string& warning :
+                     destinationTagWarnings(settings.getConfigText(key::destination)))
                     plan.warn(warning);
         }
         checkSeedText(settings.getConfigText(key::randomSeed));

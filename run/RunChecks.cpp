@@ -40,7 +40,8 @@ bool sameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     if (fs::equivalent(a, b, ec)) return true;
     std::error_code ec1, ec2;
-    const fs::path ca = fs::weakly_canonical(linkTarget(a), ec1), cb = fs::weakly_canonical(linkTarget(b), ec2);
+    const fs::path ca = fs::weakly_canonical(linkTarget(a), ec1),
+                   cb = fs::weakly_canonical(linkTarget(b), ec2);
     return !ec1 && !ec2 && ca == cb;
 }
 
@@ -72,11 +73,12 @@ std::vector<std::string> destinationTagWarnings(const std::string& destination) 
         std::string lowerTag = tag;
         for (char& c : lowerTag)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (std::size_t at = lower.find(lowerTag); at != std::string::npos; at = lower.find(lowerTag, at + 1)) {
+        for (std::size_t at = lower.find(lowerTag); at != std::string::npos;
+             at = lower.find(lowerTag, at + 1)) {
             const std::string typed = destination.substr(at, tag.size());
             if (typed == tag) continue;
-            warnings.push_back("Warning: the destination holds " + typed + ", which is written as it stands; the tag is " +
-                               tag + " in capitals");
+            warnings.push_back("Warning: the destination holds " + typed +
+                               ", which is written as it stands; the tag is " + tag + " in capitals");
             break;
         }
     }

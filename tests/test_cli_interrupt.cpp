@@ -31,8 +31,8 @@ Stopped interruptBatch(int signal) {
         ::dup2(out, 1);
         const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(err, 2);
-        execl(TESSA_CLI_PATH, TESSA_CLI_PATH, "--rom", "rom.nes", "--seed", "1", "--count", "100000", "--jobs",
-              "2", "--out", "out/<SEED>.nes", static_cast<char*>(nullptr));
+        execl(TESSA_CLI_PATH, TESSA_CLI_PATH, "--rom", "rom.nes", "--seed", "1", "--count", "100000",
+              "--jobs", "2", "--out", "out/<SEED>.nes", static_cast<char*>(nullptr));
         _exit(127);
     }
     // Until a few games are on disk, so that the signal lands in the middle of the work.
@@ -60,6 +60,7 @@ TEST(BatchInterrupt, EveryGameOnDiskHasItsMapLogLineAndReportLine) {
         std::set<std::string> games, maps;
         for (const auto& entry : fs::directory_iterator("out")) {
             const fs::path name = entry.path().filename();
+            if (entry.is_directory()) continue; // the map's pictures
             EXPECT_FALSE(name.string().starts_with(".")) << "a temporary file was left: " << name;
             (name.extension() == ".nes" ? games : maps).insert(name.stem().string());
         }

@@ -19,8 +19,8 @@ using tessa::testing::readText;
 
 // The tool under a time limit: a case that used to hang fails the test instead of stopping it.
 Result runTool(const std::string& args, const std::string& standardOutput = "../out.txt") {
-    const std::string command = std::string("timeout 20 '") + TESSA_CLI_PATH + "' " + args + " >" +
-                                standardOutput + " 2>../err.txt";
+    const std::string command =
+        std::string("timeout 20 '") + TESSA_CLI_PATH + "' " + args + " >" + standardOutput + " 2>../err.txt";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText("../out.txt"), readText("../err.txt")};
 }
@@ -33,8 +33,8 @@ std::map<std::string, std::string> folderContents() {
         if (name.starts_with("data")) continue;
         std::error_code ec;
         contents[name] = fs::is_regular_file(entry.path(), ec) ? readText(entry.path())
-                         : entry.is_symlink()                  ? "-> " + fs::read_symlink(entry.path()).string()
-                                                               : "(other)";
+                         : entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string()
+                                              : "(other)";
     }
     return contents;
 }
@@ -95,7 +95,8 @@ TEST_F(CliRobustness, ProtectedOrUnwritableTargetsAreRefusedBeforeAnythingIsWrit
     } cases[] = {
         {[&] { readOnly("o.nes", "old game"); }, "--out o.nes",
          "Destination o.nes cannot be written: write-protected"},
-        {[&] { readOnly("Map.svg", "old map"); }, "--out o.nes", "Map.svg (the Spoiler Map) cannot be written"},
+        {[&] { readOnly("Map.svg", "old map"); }, "--out o.nes",
+         "Map.svg (the Spoiler Map) cannot be written"},
         {[&] { readOnly("g1.svg", "old map"); }, "--count 2 --out 'g<SEED>.nes'",
          "g1.svg (the Spoiler Map) cannot be written"},
         {[&] { ASSERT_EQ(mkfifo("Log.txt", 0600), 0); }, "--out o.nes",
@@ -180,13 +181,15 @@ TEST_F(CliRobustness, NulInAPathOfTheSettingsIsRefusedWithTheKeyNamed) {
 }
 
 TEST_F(CliRobustness, StandardOutputThatCannotBeWrittenIsAFailure) {
-    for (const char* args : {"--seed 1 --find --count 5", "--seed 1 --count 100 --check",
-                             "--seed 1 --count 1000000 --check", "--seed 1 --playthrough", "--seed 1 --out o.nes"}) {
+    for (const char* args :
+         {"--seed 1 --find --count 5", "--seed 1 --count 100 --check", "--seed 1 --count 1000000 --check",
+          "--seed 1 --playthrough", "--seed 1 --out o.nes"}) {
         const Result r = runTool(std::string("--rom rom.nes ") + args, "/dev/full");
         EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.err;
         EXPECT_NE(r.err.find("tandard output"), std::string::npos) << args << "\n" << r.err;
     }
     // A batch that stops there still logs every game it wrote.
+    fs::remove("Log.txt");
     fs::create_directory("g");
     const Result r = runTool("--rom rom.nes --seed 1 --count 3000 --out 'g/<SEED>.nes'", "/dev/full");
     EXPECT_EQ(r.exitCode, 2);
@@ -226,8 +229,8 @@ TEST_F(CliRobustness, SeedsNeverRunPastTheLastWholeNumber) {
 }
 
 TEST_F(CliRobustness, OptionsThatWouldBeIgnoredAreRefusedAndMiscasedTagsWarned) {
-    for (const char* args : {"--check --count 5 --playthrough", "--find --playthrough", "--timing --out o.nes",
-                             "--jobs 2 --out o.nes", "--find --jobs 2"}) {
+    for (const char* args : {"--check --count 5 --playthrough", "--find --playthrough",
+                             "--timing --out o.nes", "--jobs 2 --out o.nes", "--find --jobs 2"}) {
         const Result r = runTool(std::string("--rom rom.nes --seed 1 ") + args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("--"), std::string::npos) << args;
@@ -244,5 +247,6 @@ TEST_F(CliRobustness, OptionsThatWouldBeIgnoredAreRefusedAndMiscasedTagsWarned) 
 TEST_F(CliRobustness, Utf16SettingsAreNamedAsSuch) {
     std::ofstream("Config.json") << std::string("\xFF\xFE{\0}\0", 6);
     const Result r = runTool("--rom rom.nes --seed 1 --check");
-    EXPECT_NE(r.err.find("Config.json is UTF-16 text; JSON settings must be UTF-8"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Config.json is UTF-16 text; JSON settings must be UTF-8"), std::string::npos)
+        << r.err;
 }
