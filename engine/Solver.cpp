@@ -315,22 +315,18 @@ std::string blockText(const Block& block) {
     return block.what + ", which needs " + block.need;
 }
 
-} // namespace
-
-Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions options) {
-    const Model model(game, options);
-    Solution solution;
-
-    const StartingSpot* startSpot = game.area(AreaId::Brinstar).startingSpot;
-    if (!startSpot) throw BadSeed(SeedFault::NoStartingPoint, {"Brinstar"});
-    const int start = startSpot->offset;
-
-    std::vector<const Spot*> powerupSpots;
+// The powerup spots on rooms of the map, in the world's order.
+std::vector<const Spot*> powerupSpotsOf(const World& game, const Model& model) {
+    std::vector<const Spot*> spots;
     for (const auto& spot : game.spots)
         if (spot->kind == SpotKind::Powerup && spot->powerupType && spot->x >= 0 && spot->x < 32 &&
             spot->y >= 0 && spot->y < 32 && model.cell(spot->offset).room)
-            powerupSpots.push_back(spot.get());
+            spots.push_back(spot.get());
+    return spots;
+}
 
+// Kraid's and Ridley's boss rooms and the elevator to Tourian, where the world has them.
+std::vector<Place> requiredPlaces(const World& game) {
     std::vector<Place> places;
     for (AreaId area : {AreaId::Kraid, AreaId::Ridley})
         for (const auto& room : game.rooms)
@@ -343,11 +339,22 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
             }
     if (const ElevatorSpot* elevator = game.area(AreaId::Brinstar).elevator("Tourian Entrance"))
         places.push_back({"The elevator to Tourian", {elevator->offset}, {}});
+    return places;
+}
 
+// Sphere by sphere: everything reached with what is held, until a sphere adds nothing. Returns
+// what is held at the end.
+Inventory walkSpheres(const Model& model, Reach& reach, const std::vector<const Spot*>& powerupSpots,
+                      std::vector<Place>& places, Solution& solution) {
     Inventory inv;
     std::optional<Inventory> before;
     std::vector<bool> taken(powerupSpots.size(), false);
-    Reach reach(model, start);
+    // The shut way first passed on the way to a cell, as the player held `before`.
+    auto openedByWay = [&](int cell) {
+        const int k = reach.opener[static_cast<std::size_t>(cell)];
+        if (k < 0 || !before) return std::string();
+        return blockText(*model.block(model.edges()[static_cast<std::size_t>(k)], *before));
+    };
     for (;;) {
         reach.grow(inv);
         std::vector<Reached> sphere;
@@ -362,8 +369,8 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
             if (before) {
                 if (auto own = model.pickupBlock(spot.offset, *before))
                     openedBy = blockText(*own);
-                else if (const int k = reach.opener[static_cast<std::size_t>(spot.offset)]; k >= 0)
-                    openedBy = blockText(*model.block(model.edges()[static_cast<std::size_t>(k)], *before));
+                else
+                    openedBy = openedByWay(spot.offset);
             }
             sphere.push_back({spot.area->name,
                               {spot.x, spot.y},
@@ -378,11 +385,8 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
             for (int c : place.cells) {
                 if (c < 0 || c >= gridCells || !reach.cells[static_cast<std::size_t>(c)]) continue;
                 place.sphere = solution.spheres.size();
-                std::string openedBy;
-                if (const int k = reach.opener[static_cast<std::size_t>(c)]; k >= 0 && before)
-                    openedBy = blockText(*model.block(model.edges()[static_cast<std::size_t>(k)], *before));
                 sphere.push_back(
-                    {model.cell(c).room->area->name, {c % 32, c / 32}, place.name, nullptr, openedBy});
+                    {model.cell(c).room->area->name, {c % 32, c / 32}, place.name, nullptr, openedByWay(c)});
                 break;
             }
         }
@@ -392,15 +396,20 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
         before = inv;
         inv = next;
     }
-    solution.reachedCells.assign(reach.cells.begin(), reach.cells.end());
+    return inv;
+}
 
-    // What stays out of reach, and why: the first thing shut on the shortest way there from where the
-    // player can go.
-    struct Target {
-        std::string name;
-        std::vector<int> cells;
-        std::optional<Powerup> powerup;
-    };
+// Something required that the walk left out of reach.
+struct Target {
+    std::string name;
+    std::vector<int> cells;
+    std::optional<Powerup> powerup;
+};
+
+// The powerups in logic never picked up (by any of their spots), then the places never reached.
+std::vector<Target> missingTargets(const PowerupPools& pools, const Inventory& inv,
+                                   const std::vector<const Spot*>& powerupSpots,
+                                   const std::vector<Place>& places) {
     std::vector<Target> missing;
     for (Powerup p : pools.powerupsInLogic) {
         if (inv.have & bit(p)) continue;
@@ -411,15 +420,23 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
     }
     for (const Place& place : places)
         if (!place.sphere) missing.push_back({place.name, place.cells, std::nullopt});
-    if (missing.empty()) return solution;
+    return missing;
+}
 
-    // Outward from the reached cells through every way, shut or not, remembering the first shut one.
-    std::vector<int> order(gridCells, -1), blocker(gridCells, -1);
-    std::deque<int> queue;
+// Outward from the reached cells through every way, shut or not: the order each cell is met in,
+// and the first shut way on the way there.
+struct WayOut {
+    std::vector<int> order = std::vector<int>(gridCells, -1);
+    std::vector<int> blocker = std::vector<int>(gridCells, -1);
     int visited = 0;
+};
+
+WayOut wayOut(const Model& model, const Reach& reach) {
+    WayOut out;
+    std::deque<int> queue;
     for (int c = 0; c < gridCells; ++c)
         if (reach.cells[static_cast<std::size_t>(c)]) {
-            order[static_cast<std::size_t>(c)] = visited++;
+            out.order[static_cast<std::size_t>(c)] = out.visited++;
             queue.push_back(c);
         }
     while (!queue.empty()) {
@@ -427,16 +444,22 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
         queue.pop_front();
         for (int k = model.firstEdge(c); k < model.firstEdge(c + 1); ++k) {
             const Edge& e = model.edges()[static_cast<std::size_t>(k)];
-            if (order[static_cast<std::size_t>(e.to)] >= 0) continue;
-            order[static_cast<std::size_t>(e.to)] = visited++;
-            blocker[static_cast<std::size_t>(e.to)] =
-                reach.cells[static_cast<std::size_t>(c)] ? k : blocker[static_cast<std::size_t>(c)];
+            if (out.order[static_cast<std::size_t>(e.to)] >= 0) continue;
+            out.order[static_cast<std::size_t>(e.to)] = out.visited++;
+            out.blocker[static_cast<std::size_t>(e.to)] =
+                reach.cells[static_cast<std::size_t>(c)] ? k : out.blocker[static_cast<std::size_t>(c)];
             queue.push_back(e.to);
         }
     }
+    return out;
+}
 
-    // Doors are what the walk never asks about, so a door names the cause before a requirement list
-    // does; a lock whose own key lies behind it names it best.
+// What stays out of reach, and why: the first thing shut on the shortest way there from where the
+// player can go. Doors are what the walk never asks about, so a door names the cause before a
+// requirement list does; a lock whose own key lies behind it names it best.
+Unreached firstFault(const Model& model, const Reach& reach, const Inventory& inv,
+                     const std::vector<Target>& missing) {
+    const WayOut way = wayOut(model, reach);
     std::optional<std::pair<int, Unreached>> fault;
     for (const Target& target : missing) {
         auto rank = [&](const std::optional<Block>& why) {
@@ -457,13 +480,14 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
                 consider(-1, model.pickupBlock(c, inv)); // right where the player can stand
                 continue;
             }
-            const int k = order[static_cast<std::size_t>(c)] < 0 ? -1 : blocker[static_cast<std::size_t>(c)];
+            const int k =
+                way.order[static_cast<std::size_t>(c)] < 0 ? -1 : way.blocker[static_cast<std::size_t>(c)];
             if (k < 0) {
-                consider(visited, std::nullopt);
+                consider(way.visited, std::nullopt);
                 continue;
             }
             const Edge& shut = model.edges()[static_cast<std::size_t>(k)];
-            consider(order[static_cast<std::size_t>(shut.to)], model.block(shut, inv));
+            consider(way.order[static_cast<std::size_t>(shut.to)], model.block(shut, inv));
         }
         const std::optional<Block> why = best ? std::get<2>(*best) : std::nullopt;
         Unreached unreached{target.name, "no way leads there"};
@@ -473,7 +497,25 @@ Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions 
         const int r = rank(why);
         if (!fault || r < fault->first) fault.emplace(r, std::move(unreached));
     }
-    solution.fault = std::move(fault->second);
+    return std::move(fault->second);
+}
+
+} // namespace
+
+Solution solveWorld(const World& game, const PowerupPools& pools, SolverOptions options) {
+    const Model model(game, options);
+    const StartingSpot* startSpot = game.area(AreaId::Brinstar).startingSpot;
+    if (!startSpot) throw BadSeed(SeedFault::NoStartingPoint, {"Brinstar"});
+
+    Solution solution;
+    const std::vector<const Spot*> powerupSpots = powerupSpotsOf(game, model);
+    std::vector<Place> places = requiredPlaces(game);
+    Reach reach(model, startSpot->offset);
+    const Inventory held = walkSpheres(model, reach, powerupSpots, places, solution);
+    solution.reachedCells.assign(reach.cells.begin(), reach.cells.end());
+
+    const std::vector<Target> missing = missingTargets(pools, held, powerupSpots, places);
+    if (!missing.empty()) solution.fault = firstFault(model, reach, held, missing);
     return solution;
 }
 
