@@ -97,6 +97,13 @@ std::optional<std::string> provideDataBeside(const fs::path& folder, const fs::p
     std::error_code ec;
     fs::directory_iterator entries(source, ec);
     if (ec) return "Could not list " + quoted(source) + ": " + ec.message();
+    // A link that leads nowhere would only give "File exists" when the folder is made.
+    for (const fs::path& link : {target.parent_path(), target}) {
+        std::error_code ignored;
+        if (fs::is_symlink(fs::symlink_status(link, ignored)) && !fs::exists(link, ignored))
+            return quoted(link) + " is a link to " + quoted(fs::read_symlink(link, ignored)) +
+                   ", which does not exist; remove the link or make it lead to a folder";
+    }
     for (const fs::directory_entry& entry : entries) {
         const fs::path to = target / entry.path().filename();
         std::error_code ignored;

@@ -13,6 +13,7 @@
 
 #include "base/Errors.h"
 #include "engine/BadSeed.h"
+#include "image/Image.h"
 #include "run/PatchFiles.h"
 #include "run/Pipeline.h"
 #include "run/RunChecks.h"
@@ -78,11 +79,28 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
                 ", each over the last: put <SEED> in --out (such as --out \"game_<SEED>.nes\"), "
                 "or add --check to write nothing");
         image = readOriginalRom(settings);
+        // What every seed would refuse alike, refused once: an image that is not the game, and
+        // a destination that names one of our own files or a file that may not be replaced.
+        (void)Image(image);
+        if (!options.check) {
+            Settings first = settings;
+            first.setConfig(key::randomSeed,
+                            options.count == 1 ? options.singleSeed : std::to_string(options.firstSeed));
+            RunPlan plan;
+            plan.mapPlace = RunPlan::MapPlace::BesideImage;
+            const std::string destination = first.getFullDestination();
+            checkDestination(first.getConfigText(key::originalRom), destination);
+            checkOwnFiles(destination, filesNotToReplace(first, destination, plan),
+                          runFilesBeside(destination, plan));
+        }
     } catch (const GenerationError& e) {
         err << e.what() << '\n';
         return 1;
     }
     if (auto warning = imageWarning(image)) err << *warning << '\n';
+    if (!options.check)
+        for (const std::string& warning : destinationTagWarnings(settings.getConfigText(key::destination)))
+            err << warning << '\n';
 
     PatchCache patches;
     WarnOnce warn(err);
@@ -106,14 +124,19 @@ int reportBatch(const BatchOptions& options,
     std::mutex mutex;
     std::condition_variable changed;
     unsigned next = 0, reported = 0;
+    // Once set, no further seed is handed out; the runs under way finish whole, so every game on
+    // disk gets its map, its report line and its log line.
+    bool stopping = false;
+    const auto interrupted = [&] { return options.interrupt && options.interrupt->load() != 0; };
 
     auto worker = [&] {
         for (;;) {
             unsigned i = 0;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return next >= options.count || next - reported < window; });
-                if (next >= options.count) return;
+                changed.wait(lock,
+                             [&] { return next >= options.count || stopping || next - reported < window; });
+                if (next >= options.count || stopping || interrupted()) return;
                 i = next++;
             }
             const auto start = std::chrono::steady_clock::now();
@@ -137,6 +160,13 @@ int reportBatch(const BatchOptions& options,
     const unsigned jobs = std::max(1u, std::min(options.jobs, options.count));
     for (unsigned j = 0; j < jobs; ++j)
         threads.emplace_back(worker);
+    const auto stop = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+    };
 
     // Log lines go out in seed order, a chunk at a time; after a failure no later chunk is tried,
     // so the log never has a gap in the middle.
@@ -157,21 +187,33 @@ int reportBatch(const BatchOptions& options,
 
     unsigned succeeded = 0, logged = 0;
     int singleExit = 0; // the exit code when the batch is one seed
+    bool outputFailed = false;
     std::map<std::string, unsigned> failures;
     for (unsigned i = 0; i < options.count; ++i) {
         BatchOutcome o;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return slots[i % window].has_value(); });
+            // A signal handler cannot wake this wait, hence the poll; after a stop, a seed nobody
+            // took will never come.
+            bool none = false;
+            while (!slots[i % window].has_value()) {
+                if (interrupted() && !stopping) {
+                    stopping = true;
+                    changed.notify_all();
+                }
+                if (stopping && i >= next) {
+                    none = true;
+                    break;
+                }
+                changed.wait_for(lock, std::chrono::milliseconds(50));
+            }
+            if (none) break;
             o = std::move(*slots[i % window]);
             slots[i % window].reset();
             ++reported;
         }
         changed.notify_all();
         const std::string seed = seedOf(i);
-        out << seed << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text;
-        if (options.timing) out << '\t' << o.micros;
-        out << '\n';
         if (o.ok) {
             ++succeeded;
             if (!options.check && !o.logLine.empty()) {
@@ -183,20 +225,41 @@ int reportBatch(const BatchOptions& options,
             ++failures[o.text];
             singleExit = o.refused || o.badSeed ? 1 : 2;
         }
+        if (outputFailed) continue; // the runs under way still get their log lines
+        out << seed << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text;
+        if (options.timing) out << '\t' << o.micros;
+        out << '\n';
+        if (!out) {
+            outputFailed = true;
+            stop();
+        }
+        if (interrupted() && !outputFailed) stop();
     }
     for (auto& t : threads)
         t.join();
     flushLog();
 
-    out << options.count << " runs: " << succeeded << " succeeded, " << options.count - succeeded
-        << " failed\n";
-    for (const auto& [message, n] : failures)
-        out << n << '\t' << message << '\n';
-    out << std::flush;
-    if (logFailure) {
-        err << *logFailure << '\n';
-        return 2;
+    const unsigned ran = succeeded + [&] {
+        unsigned n = 0;
+        for (const auto& entry : failures)
+            n += entry.second;
+        return n;
+    }();
+    if (!outputFailed) {
+        out << ran << " runs: " << succeeded << " succeeded, " << ran - succeeded << " failed\n";
+        for (const auto& [message, n] : failures)
+            out << n << '\t' << message << '\n';
+        if (interrupted())
+            out << "Interrupted: the batch stopped after " << ran << " of " << options.count << " seeds\n";
+        out << std::flush;
+        outputFailed = !out;
     }
+    if (outputFailed)
+        err << "The report could not be written to standard output; the batch stopped after " << ran
+            << " seeds\n";
+    if (logFailure) err << *logFailure << '\n';
+    if (outputFailed || logFailure) return 2;
+    if (interrupted()) return 128 + options.interrupt->load();
     return options.count == 1 ? singleExit : 0;
 }
 

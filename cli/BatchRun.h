@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -18,6 +19,10 @@ struct BatchOptions {
     // this far ahead waits. Log lines are appended in chunks of as many lines. Memory stays the
     // same for any count.
     unsigned window = 1024;
+    // Set (to the signal's number) from a signal handler: no further seed is handed out, the runs
+    // under way finish, their report and log lines are written, and the batch ends with a line
+    // saying it was interrupted and the status 128 + the signal.
+    const std::atomic<int>* interrupt = nullptr;
 };
 
 // What one seed's run gives the report.
@@ -34,7 +39,9 @@ struct BatchOutcome {
 // reports one line per seed in seed order as the runs finish, then a summary. Returns the process
 // exit code: a batch of many seeds that ran to its end is done (0) whatever its report says, and
 // only its log's failure (2) counts; a batch of one seed ends as a single run would (1 for a seed
-// or an input refused, 2 for a failure after work started).
+// or an input refused, 2 for a failure after work started). A report line that cannot be written
+// (a full disk under standard output) stops the batch the same way as an interrupt, with a message
+// on `err` and the status 2.
 int runBatch(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& err);
 
 // The report and the log of a batch around any run of one seed; `runSeed` is called on several

@@ -1,6 +1,7 @@
 // Command-line front end: a generation run with the program's settings, for scripts, races and
 // seed hunting. It never writes the settings file.
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <charconv>
 #include <csignal>
 #include <iostream>
@@ -16,6 +17,29 @@
 #include "run/SharedPatch.h"
 
 namespace {
+
+// The signal that asked a batch or a run to stop (SIGINT, SIGTERM, SIGHUP); 0 while none has.
+std::atomic<int> interruptSignal{0};
+
+extern "C" void noteInterrupt(int signal) {
+    interruptSignal.store(signal);
+}
+
+// Instead of dying between two writes, a batch or a run finishes what is under way and stops.
+void catchInterrupts() {
+    struct sigaction action {};
+    action.sa_handler = noteInterrupt;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+// Standard output that could not be written to (a full disk, a closed pipe) is a failure too.
+struct OutputFailed {};
+
+void checkOutput() {
+    if (!std::cout) throw OutputFailed{};
+}
 
 // The first `count` seeds at or after `first` that work, one per line as each is found.
 int findSeeds(const tessa::Settings& settings, const std::string& first, unsigned count) {
@@ -34,7 +58,15 @@ int findSeeds(const tessa::Settings& settings, const std::string& first, unsigne
             return 1;
         }
         std::cout << *search.seed << '\n' << std::flush;
+        checkOutput();
+        if (found + 1 == count) break;
         seed = tessa::nextWholeNumber(*search.seed);
+        // Past the last whole-number seed the next text would be a text seed: stop instead.
+        if (!tessa::isWholeNumberSeed(seed)) {
+            std::cerr << "No whole-number seed comes after " << *search.seed << "; found " << found + 1
+                      << " of " << count << '\n';
+            return 2;
+        }
     }
     return 0;
 }
@@ -134,6 +166,7 @@ bool readNumbers(Request& r) {
     return true;
 }
 
+// A run's messages; a failed write is found at the end, so that it never stops a run half-way.
 void print(const std::string& message) {
     std::cout << message << '\n' << std::flush;
 }
@@ -169,6 +202,7 @@ int showPlaythrough(const tessa::Settings& settings) {
     if (auto warning = tessa::imageWarning(run.image.bytes)) warn(*warning);
     const tessa::Playthrough walked = tessa::playthrough(run);
     std::cout << walked.text() << std::flush;
+    checkOutput();
     // A world that cannot be finished is a bad seed, as in a run.
     return walked.finishable() ? 0 : 1;
 }
@@ -195,8 +229,16 @@ int batch(const tessa::Settings& settings, const Request& r) {
             std::cerr << "--count needs a whole-number seed, not \"" << options.singleSeed << "\"\n";
             return 2;
         }
+        // The batch's seeds must all be whole numbers: S + N - 1 may not pass the last one.
+        if (options.count - 1 > std::numeric_limits<std::uint64_t>::max() - *first) {
+            std::cerr << "--count " << options.count << " from seed " << options.singleSeed
+                      << " runs past the last whole-number seed, "
+                      << std::numeric_limits<std::uint64_t>::max() << "; lower --count or the seed\n";
+            return 2;
+        }
         options.firstSeed = *first;
     }
+    options.interrupt = &interruptSignal;
     return tessa::runBatch(settings, options, std::cout, std::cerr);
 }
 
@@ -251,6 +293,19 @@ int singleRunWithSpoilerJson(const tessa::Settings& settings, const Request& r) 
     return 0;
 }
 
+// Options that would be silently ignored together: refused, with the reason; nothing otherwise.
+const char* unhonoured(const Request& r) {
+    if (r.showPlaythrough && (r.count || r.check || r.find))
+        return "--playthrough shows one seed's way through and cannot be combined with --count, --check or "
+               "--find";
+    if (r.timing && !(r.count || r.check))
+        return "--timing adds a column to the report of --count or --check; add one of them";
+    if ((r.timing || r.jobsText) && r.find) return "--timing and --jobs cannot be combined with --find";
+    if (r.jobsText && !(r.count || r.check))
+        return "--jobs sets the threads of --count or --check; add one of them";
+    return nullptr;
+}
+
 // After a bad seed: a seed that works with the same flags, so the user knows what to try next.
 void suggestSeed(const tessa::Settings& settings) {
     const std::string failed = settings.getConfigText(tessa::key::randomSeed);
@@ -283,6 +338,13 @@ int main(int argc, char** argv) {
                      "with --count\n";
         return 2;
     }
+    if (const char* clash = unhonoured(request)) {
+        std::cerr << clash << '\n';
+        return 2;
+    }
+    // A closed pipe then fails the write, which is reported, rather than killing the tool.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (!request.find && !request.showPlaythrough) catchInterrupts();
 
     tessa::Settings settings;
     try {
@@ -294,6 +356,10 @@ int main(int argc, char** argv) {
         if (request.find) return findWorkingSeeds(settings, request);
         if (request.count || request.check) return batch(settings, request);
         tessa::randomize(settings, print, warn);
+        if (const int signal = interruptSignal.load()) return 128 + signal; // the run itself finished whole
+    } catch (const OutputFailed&) {
+        std::cerr << "Standard output could not be written to; stopped there\n";
+        return 2;
     } catch (const tessa::GenerationError& e) {
         std::cerr << e.what() << '\n';
         // A race's seed is secret: no other seed is suggested for it.
@@ -303,6 +369,11 @@ int main(int argc, char** argv) {
         std::cerr << e.what() << '\n';
         // A race or a shared patch whose files cannot be written is bad input: it exits as one.
         return request.race || request.apply ? 1 : 2;
+    }
+    std::cout << std::flush;
+    if (!std::cout) {
+        std::cerr << "Standard output could not be written to\n";
+        return 2;
     }
     return 0;
 }

@@ -12,11 +12,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "base/DataFiles.h"
 #include "base/Errors.h"
@@ -40,23 +41,39 @@ QString qstr(const std::string& text) {
 // Looked for on the PATH, in this order, when the "Emulator" setting is empty.
 constexpr const char* knownEmulators[] = {"fceux", "nestopia", "mednafen", "mesen"};
 
-std::string typeName(const std::exception& error) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), std::free);
-    return status == 0 && name ? name.get() : typeid(error).name();
+// A failure in words a player knows: a user's error as it stands, never a C++ type name.
+std::string describeFailure(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error)) return "The computer ran out of memory during the run";
+    if (dynamic_cast<const std::logic_error*>(&error))
+        return std::string("A fault in the program stopped the run: ") + error.what();
+    return error.what();
 }
 
-// Everything we know of a failure: its type and message, and those of what it wrapped.
+// Everything we know of a failure: its message, and those of what it wrapped.
 void writeTrace(std::ostream& out, const std::exception& error, int depth = 0) {
-    out << std::string(2 * static_cast<std::size_t>(depth), ' ') << typeName(error) << ": " << error.what()
-        << '\n';
+    out << std::string(2 * static_cast<std::size_t>(depth), ' ') << describeFailure(error) << '\n';
     try {
         std::rethrow_if_nested(error);
     } catch (const std::exception& inner) {
         writeTrace(out, inner, depth + 1);
     } catch (...) {
     }
+}
+
+// Why the system would not start `program`, in a player's words rather than execv's.
+std::string whyNotStarted(const std::string& program, const QString& systemText) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool path = program.find('/') != std::string::npos;
+    if (path && !fs::exists(program, ec)) return "there is no such file";
+    if (path && fs::is_directory(program, ec)) return "it is a folder, not a program";
+    if (path && !QFileInfo(qstr(program)).isExecutable())
+        return "it may not be run: it is not marked as a program (chmod +x), or its folder forbids running "
+               "programs";
+    if (systemText.contains("Exec format error"))
+        return "it is not a program this computer can run (built for another system, or not a program at "
+               "all)";
+    return systemText.toStdString();
 }
 
 } // namespace
@@ -200,7 +217,7 @@ bool MainWindow::engageRandomizer() {
         refreshCheckCode();
         return true;
     } catch (const std::exception& error) {
-        printError(error.what());
+        printError(describeFailure(error));
         std::cerr << "Randomization failed:\n";
         writeTrace(std::cerr, error);
         std::cerr.flush();
@@ -318,7 +335,10 @@ void MainWindow::runEmulator() {
     }
     arguments << qstr(destination);
     process.setArguments(arguments);
-    if (!process.startDetached()) throw GenerationError(process.errorString().toStdString());
+    if (!process.startDetached())
+        throw GenerationError("The emulator " + program +
+                              " could not be started: " + whyNotStarted(program, process.errorString()) +
+                              ". Choose your emulator's program with Browse on the Emulator page.");
 
     if (feed) {
         std::optional<WorldMap> world;

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "base/Files.h"
 #include "frontend/MainWindow.h"
 
 namespace tessa {
@@ -30,7 +31,13 @@ void SettingsFile::showIn(MainWindow& window) const {
 }
 
 void SettingsFile::save(const Settings& settings) const {
-    if (writable_) settings.saveConfig(file_);
+    if (!writable_) return;
+    // The user's protection wins over our save: said, not overridden by the rename.
+    if (auto refusal = replaceRefusal(file_); refusal && *refusal == FileFault::WriteProtected) {
+        std::cerr << "Warning: " << file_.string() << " is write-protected, so the settings were not saved\n";
+        return;
+    }
+    settings.saveConfig(file_);
 }
 
 } // namespace tessa

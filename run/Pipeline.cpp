@@ -16,6 +16,10 @@
 
 namespace tessa {
 
+// A Metroid dump is 128 KiB plus at most a 16-byte header: anything far larger is no image of it,
+// and is refused before it is read.
+constexpr std::uintmax_t maxImageSize = 1u << 20;
+
 Bytes readOriginalRom(const Settings& settings) {
     const std::string cannotRead = "Original Metroid ROM could not be read! ";
     const Settings::Json value = settings.getConfig(key::originalRom);
@@ -24,10 +28,20 @@ Bytes readOriginalRom(const Settings& settings) {
                               "No image is chosen: give its path with --rom, or choose it with Browse beside "
                               "\"Original ROM:\".");
     const std::string& path = value.get_ref<const std::string&>();
+    if (path.find('\0') != std::string::npos)
+        throw GenerationError(cannotRead + "\"Original ROM\" holds a NUL character, which no file name "
+                                           "can; choose the image again");
     std::optional<Bytes> data;
     try {
-        data = loadBin(path);
+        data = loadBin(path, maxImageSize);
     } catch (const std::system_error& error) {
+        if (error.code() == FileFault::TooLarge)
+            throw GenerationError(cannotRead + path +
+                                  " is larger than 1 MiB; a Metroid image is 128 KiB "
+                                  "and a 16-byte header. Choose the game's image.");
+        if (error.code() == FileFault::NotRegularFile)
+            throw GenerationError(cannotRead + path +
+                                  " is not a regular file; choose the game's image file.");
         throw GenerationError(cannotRead + path + ": " + error.code().message());
     }
     if (!data) throw GenerationError(cannotRead + path + ": " + std::generic_category().message(ENOENT));
@@ -36,6 +50,14 @@ Bytes readOriginalRom(const Settings& settings) {
 }
 
 namespace {
+
+// The destination must name a file that is neither the original image nor one of the program's
+// own files (the settings in use, Log.txt, the map and the other files the run writes).
+void checkOwnDestination(const Settings& settings, const std::string& destination, const RunPlan& plan) {
+    checkDestination(settings.getConfigText(key::originalRom), destination);
+    checkOwnFiles(destination, filesNotToReplace(settings, destination, plan),
+                  runFilesBeside(destination, plan));
+}
 
 FinishedRun makeFinishedRun(const Settings& settings, Bytes image, const RunPlan& plan, bool race) {
     std::optional<Bytes> original;
@@ -48,12 +70,15 @@ FinishedRun makeFinishedRun(const Settings& settings, Bytes image, const RunPlan
             if (auto warning = imageWarning(run->image.bytes)) plan.warn(*warning);
             for (const std::string& warning : settings.flagStringWarnings())
                 plan.warn(warning);
+            if (plan.writeFiles)
+                for (const std::string& warning :
+                     destinationTagWarnings(settings.getConfigText(key::destination)))
+                    plan.warn(warning);
         }
         checkSeedText(settings.getConfigText(key::randomSeed));
         checkMultipliers(settings);
     }
-    if (plan.writeFiles && !race)
-        checkDestination(settings.getConfigText(key::originalRom), settings.getFullDestination());
+    if (plan.writeFiles && !race) checkOwnDestination(settings, settings.getFullDestination(), plan);
     return FinishedRun(std::move(run), std::move(original));
 }
 
@@ -95,8 +120,7 @@ RunResult performRace(const Settings& settings, Bytes image, const RunPlan& plan
         secret.setConfig(key::randomSeed, secretSeed());
         try {
             const FinishedRun run = makeFinishedRun(secret, image, quiet, true);
-            if (plan.writeFiles)
-                checkDestination(settings.getConfigText(key::originalRom), run.destination());
+            if (plan.writeFiles) checkOwnDestination(settings, run.destination(), plan);
             RunResult result{run.destination(), {}, {}};
             finish(run, plan, result);
             return result;

@@ -34,7 +34,63 @@ void checkMultipliers(const Settings& settings) {
     }
 }
 
+namespace {
+
+// Whether two paths name one file: the same inode when both exist (hard links too), or else the
+// same path once links and ".." are resolved.
+bool sameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true;
+    std::error_code ec1, ec2;
+    const fs::path ca = fs::weakly_canonical(linkTarget(a), ec1),
+                   cb = fs::weakly_canonical(linkTarget(b), ec2);
+    return !ec1 && !ec2 && ca == cb;
+}
+
+} // namespace
+
+void checkOwnFiles(const std::string& destination, const std::vector<OwnFile>& others,
+                   const std::vector<OwnFile>& written) {
+    for (const OwnFile& other : others)
+        if (sameFile(destination, other.path))
+            throw GenerationError("Destination " + destination + " is " + other.role + " (" +
+                                  other.path.string() + "); choose another name for the game");
+    std::vector<OwnFile> all{{destination, "the destination"}};
+    all.insert(all.end(), written.begin(), written.end());
+    for (const OwnFile& file : all) {
+        const std::optional<std::error_code> refusal = replaceRefusal(file.path);
+        if (!refusal) continue;
+        std::string what = file.role == "the destination" ? "Destination " + file.path.string()
+                                                          : file.path.string() + " (" + file.role + ")";
+        throw GenerationError(what + " cannot be written: " + refusal->message());
+    }
+}
+
+std::vector<std::string> destinationTagWarnings(const std::string& destination) {
+    std::string lower = destination;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::vector<std::string> warnings;
+    for (const std::string tag : {"<SEED>", "<FLAGS>"}) {
+        std::string lowerTag = tag;
+        for (char& c : lowerTag)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (std::size_t at = lower.find(lowerTag); at != std::string::npos;
+             at = lower.find(lowerTag, at + 1)) {
+            const std::string typed = destination.substr(at, tag.size());
+            if (typed == tag) continue;
+            warnings.push_back("Warning: the destination holds " + typed +
+                               ", which is written as it stands; the tag is " + tag + " in capitals");
+            break;
+        }
+    }
+    return warnings;
+}
+
 void checkDestination(const std::string& original, const std::string& destination) {
+    if (destination.find('\0') != std::string::npos)
+        throw GenerationError("\"Destination\" holds a NUL character, which no file name can; choose "
+                              "another name for the game");
     if (destination.empty())
         throw GenerationError(
             "No destination is set: choose a file name to save the game as (--out, or Browse "

@@ -1,7 +1,9 @@
 #pragma once
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Digest.h"
 #include "base/Files.h"
@@ -21,6 +23,20 @@ void checkSeedText(const std::string& seed);
 void checkMultipliers(const Settings& settings);
 // The destination must name a file, and not the original image.
 void checkDestination(const std::string& original, const std::string& destination);
+
+// A tag of the destination typed in another case ("<seed>") is written as it stands: said once.
+std::vector<std::string> destinationTagWarnings(const std::string& destination);
+
+// A file a run would write or must leave alone, under the name a message gives it.
+struct OwnFile {
+    std::filesystem::path path;
+    std::string role; // "the settings file", "the log", "the spoiler map"
+};
+// Before anything is written: the destination (tags filled in) may be none of `others`, compared
+// through links and "..", and neither it nor any of `written` may be a file that writing would
+// refuse (write-protected, not a regular file), so that a run never stops half-way on it.
+void checkOwnFiles(const std::string& destination, const std::vector<OwnFile>& others,
+                   const std::vector<OwnFile>& written);
 
 // The warning to show when the image is not the known clean dump of the game; nothing otherwise.
 // `bodySha1Hex` is the seam that computes the digest of the image without its header.

@@ -19,6 +19,24 @@ fs::path sideFile(const SideOutput& output, const RunPlan& plan, const std::stri
 
 } // namespace
 
+std::vector<OwnFile> runFilesBeside(const std::string& destination, const RunPlan& plan) {
+    std::vector<OwnFile> files;
+    for (const SideOutput& output : sideOutputs)
+        files.push_back({sideFile(output, plan.mapPlace, destination), "the " + std::string(output.title)});
+    // A batch appends the lines itself, but to the same file.
+    files.push_back({"Log.txt", "the log"});
+    return files;
+}
+
+std::vector<OwnFile> filesNotToReplace(const Settings& settings, const std::string& destination,
+                                       const RunPlan& plan) {
+    std::vector<OwnFile> files;
+    if (settings.settingsFile()) files.push_back({*settings.settingsFile(), "the settings file in use"});
+    for (OwnFile& file : runFilesBeside(destination, plan))
+        files.push_back(std::move(file));
+    return files;
+}
+
 std::string writeRunFiles(const FinishedRun& run, const RunPlan& plan) {
     const std::string& destination = run.destination();
     writeFileAtomically(destination, run.image());

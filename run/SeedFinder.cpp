@@ -1,5 +1,7 @@
 #include "run/SeedFinder.h"
 
+#include <limits>
+
 #include "base/Errors.h"
 #include "engine/BadSeed.h"
 #include "run/PatchFiles.h"
@@ -73,6 +75,10 @@ SeedSearch SeedFinder::search(const std::function<std::string()>& nextSeed, int 
 }
 
 SeedSearch SeedFinder::nextWorking(const std::string& first, int tries) {
+    // Never past the last whole number: the text after it would be a text seed.
+    if (const std::optional<std::uint64_t> n = wholeNumberSeed(first);
+        n && std::numeric_limits<std::uint64_t>::max() - *n < static_cast<std::uint64_t>(tries - 1))
+        tries = static_cast<int>(std::numeric_limits<std::uint64_t>::max() - *n) + 1;
     std::string seed = first;
     bool firstTry = true;
     return search(
@@ -89,7 +95,8 @@ SeedSearch SeedFinder::freshWorking(const std::function<std::uint32_t()>& draw, 
 }
 
 SeedSearch SeedFinder::suggestFor(const std::string& failedSeed, const std::function<std::uint32_t()>& draw) {
-    if (isWholeNumberSeed(failedSeed)) return nextWorking(nextWholeNumber(failedSeed));
+    if (isWholeNumberSeed(failedSeed) && isWholeNumberSeed(nextWholeNumber(failedSeed)))
+        return nextWorking(nextWholeNumber(failedSeed));
     return freshWorking(draw);
 }
 

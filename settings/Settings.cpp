@@ -124,7 +124,13 @@ std::variant<Json, std::string> readJson(const fs::path& path) {
     }
     if (!bytes) return failure(std::make_error_code(std::errc::no_such_file_or_directory));
     if (bytes->empty()) return std::string(emptyFile);
-    const std::string text(bytes->begin(), bytes->end());
+    // A byte-order mark, or every other byte 0 in a file of JSON's ASCII punctuation, is how some
+    // editors save text: the parser would only say that the first byte is wrong.
+    const Bytes& b = *bytes;
+    const bool utf16 = b.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF) ||
+                                         (b[0] == 0 && b[1] != 0) || (b[0] != 0 && b[1] == 0));
+    if (utf16) return std::string("is UTF-16 text; JSON settings must be UTF-8: save it again as UTF-8");
+    const std::string text(b.begin(), b.end());
     const Json::parser_callback_t limitNesting = [](int depth, Json::parse_event_t event, Json&) {
         // `depth` counts the lists and objects around this one.
         const bool opens =
@@ -160,6 +166,7 @@ bool Settings::loadConfig(const fs::path& file, UnusableFile unusable, const Mes
         if (sink) sink(message);
     };
     const std::string name = file.string();
+    settingsFile_ = file;
     std::error_code error;
     const fs::file_status status = fs::status(file, error);
     if (status.type() == fs::file_type::not_found) {

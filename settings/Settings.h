@@ -55,6 +55,8 @@ class Settings {
     // without ever leaving it half-written. Throws std::runtime_error when it cannot.
     void saveConfig(const std::filesystem::path& file) const;
     std::string serialize() const;
+    // The settings file last loaded (or looked for), which a run must never write over.
+    const std::optional<std::filesystem::path>& settingsFile() const { return settingsFile_; }
 
     const Json& store() const { return config_; }
     Json getConfig(const std::string& key) const;            // null when absent
@@ -93,6 +95,7 @@ class Settings {
     const Json& lookup(const std::string& key) const;
 
     Json config_;
+    std::optional<std::filesystem::path> settingsFile_;
 };
 
 } // namespace tessa

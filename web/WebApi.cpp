@@ -93,10 +93,17 @@ val inspectImage(const val& image) {
         // A run checks the image; its random source needs only the empty seed's digest, always at hand.
         Settings settings;
         settings.setConfig(key::randomSeed, "");
-        const Run run(settings, bytesOf(image), handedPatchFile);
+        Bytes bytes = bytesOf(image);
+        const std::optional<std::string> warning = imageWarning(bytes);
+        // The whole run once with the default options, so that a file whose values are not the
+        // game's is refused here rather than remembered; a bad seed says nothing of the image.
+        try {
+            (void)makeRun(settings, std::move(bytes), pagePlan(nullptr, false));
+        } catch (const BadSeed&) {
+        }
         val result = val::object();
         result.set("ok", true);
-        if (auto warning = imageWarning(run.image.bytes)) result.set("warning", *warning);
+        if (warning) result.set("warning", *warning);
         return result;
     });
 }
@@ -166,6 +173,17 @@ val seedWorks(const val& image, const std::string& seed, const std::string& flag
         result.set("ok", true);
         return result;
     });
+}
+
+// Why the tool would refuse this seed text (a control character), or nothing: the page stores and
+// runs only what the tool would.
+std::string seedProblem(const std::string& seed) {
+    try {
+        checkSeedText(seed);
+    } catch (const GenerationError& e) {
+        return e.what();
+    }
+    return {};
 }
 
 std::string checkCodeFromDigest(const val& sha256Bytes) {
@@ -239,6 +257,7 @@ EMSCRIPTEN_BINDINGS(tessaquorbine) {
     emscripten::function("seedWorks", &seedWorks);
     emscripten::function("checkCodeFromDigest", &checkCodeFromDigest);
     emscripten::function("isWholeNumberSeed", &isWholeNumberSeed);
+    emscripten::function("seedProblem", &seedProblem);
     emscripten::function("nextWholeNumber", &nextWholeNumber);
     emscripten::function("optionTable", &optionTable);
     emscripten::function("optionsOfFlags", &optionsOfFlags);

@@ -26,7 +26,9 @@ function loadSettings() {
 }
 
 function saveSettings() {
-  const settings = { seed: $('seed').value, flags: $('flags').value, rememberImage: $('remember-image').checked };
+  // A seed the tool would refuse is not kept either.
+  const seed = state.tessa && state.tessa.seedProblem($('seed').value) ? loadSettings().seed : $('seed').value;
+  const settings = { seed, flags: $('flags').value, rememberImage: $('remember-image').checked };
   try {
     localStorage.setItem(settingsKey, JSON.stringify(settings));
   } catch {
@@ -207,11 +209,26 @@ async function generate() {
 
 // ---- the run ----
 
+// Browsers cancel a download whose name is longer than the file system takes (255 bytes): a long
+// seed is cut in the middle of the name, keeping its start and the flags; the game holds it whole.
+function downloadName(name, most = 200) {
+  const bytes = (text) => new TextEncoder().encode(text).length;
+  if (bytes(name) <= most) return name;
+  const chars = [...name];
+  const tail = chars.slice(-24).join('');
+  let head = '';
+  for (const c of chars) {
+    if (bytes(head + c + '…' + tail) > most) break;
+    head += c;
+  }
+  return head + '…' + tail;
+}
+
 function download(bytes, name, type) {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
   const link = document.createElement('a');
   link.href = url;
-  link.download = name;
+  link.download = downloadName(name);
   document.body.append(link);
   link.click();
   link.remove();
@@ -241,6 +258,11 @@ async function randomize() {
   const seed = $('seed').value;
   if (seed === '') {
     showError('The seed is empty: type one, or press Generate for a seed that works.');
+    return;
+  }
+  const problem = state.tessa.seedProblem(seed);
+  if (problem) {
+    showError(problem);
     return;
   }
   $('randomize').disabled = true;
@@ -322,7 +344,7 @@ async function start() {
   buildOptions();
 
   const settings = loadSettings();
-  $('seed').value = settings.seed ?? '';
+  $('seed').value = settings.seed && !state.tessa.seedProblem(settings.seed) ? settings.seed : '';
   $('remember-image').checked = settings.rememberImage === true;
   $('flags').value = settings.flags ?? state.tessa.flagsOfOptions({});
   flagsTyped();

@@ -108,11 +108,17 @@ export class Tessa {
     return this.core.isWholeNumberSeed(seed);
   }
 
+  // The tool's refusal of this seed text (a control character), or '' when it takes it.
+  seedProblem(seed) {
+    return this.core.seedProblem(wellFormed(seed));
+  }
+
   // The first whole number above `seed` that gives a game, tried up to `limit` numbers on; null
   // when none does, or when the failure is not the seed's.
   async nextWorkingSeed(image, seed, flags, limit = 1000) {
     for (let i = 0; i < limit; ++i) {
       seed = this.core.nextWholeNumber(seed);
+      if (!this.isWholeNumberSeed(seed)) return null; // past the last whole number
       const result = await this.seedWorks(image, seed, flags);
       if (result.ok) return seed;
       if (!result.badSeed) return null;

@@ -120,6 +120,35 @@ TEST_F(EmulatorTest, PlayBeforeAGameIsMadeOrAfterAFailureSaysRandomizeFirst) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
 }
 
+TEST_F(EmulatorTest, AnEmulatorThatCannotStartIsExplainedInWords) {
+    namespace fs = std::filesystem;
+    const struct {
+        std::string name, content;
+        fs::perms perms;
+        std::string why;
+    } cases[] = {
+        {"not-marked", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write, "it may not be run"},
+        {"not-a-program", std::string("\x7f\x01garbage", 9), fs::perms::owner_all,
+         "it is not a program this computer can run"},
+    };
+    for (const auto& c : cases) {
+        const fs::path program = dir.path() / c.name;
+        std::ofstream(program) << c.content;
+        fs::permissions(program, c.perms);
+        settings.setConfig("Emulator", program.string());
+        openWithGame();
+        const std::size_t before = consoleLines().size();
+        click("Play Button");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return consoleLines().size() > before; }, 1000));
+        const std::string shown = lastLine().text;
+        EXPECT_NE(shown.find("The emulator " + program.string() + " could not be started: " + c.why),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(shown.find("execv"), std::string::npos) << shown;
+        window.reset();
+    }
+}
+
 TEST_F(EmulatorTest, RandomizeAndPlayStartsTheEmulatorOnTheNewGameOnly) {
     settings.setConfig("Emulator", makeRecorder().string());
     settings.setConfig("Destination", "my games/<SEED> and <FLAGS>.nes");

@@ -86,5 +86,51 @@ TEST_F(SettingsFileTest, FolderInTheWayIsNeverWrittenOver) {
             << entry.path();
 }
 
+TEST_F(SettingsFileTest, AWriteProtectedFileIsLeftAsItIs) {
+    std::ofstream("Config.json") << "{\"Random Seed\": \"5\"}";
+    fs::permissions("Config.json", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    start();
+    window->close();
+    settings.setConfig("Random Seed", "6");
+    EXPECT_NO_THROW(file.save(settings));
+    EXPECT_EQ(readText("Config.json"), "{\"Random Seed\": \"5\"}");
+    EXPECT_EQ(fs::status("Config.json").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST_F(SettingsFileTest, ALinkedFileIsWrittenThroughTheLink) {
+    fs::create_directory("kept");
+    std::ofstream("kept/settings.json") << "{\"Random Seed\": \"5\"}";
+    fs::create_symlink("kept/settings.json", "Config.json");
+    start();
+    window->close();
+    settings.setConfig("Random Seed", "6");
+    file.save(settings);
+    EXPECT_TRUE(fs::is_symlink("Config.json"));
+    EXPECT_EQ(readText("kept/settings.json"), settings.serialize());
+    // And again, as the next start and close would.
+    settings.setConfig("Random Seed", "7");
+    file.save(settings);
+    EXPECT_EQ(readText("kept/settings.json"), settings.serialize());
+}
+
+TEST_F(SettingsFileTest, RandomizeNeverWritesOverTheSettingsFileOrTheLog) {
+    std::ofstream("Config.json") << "{\"Random Seed\": \"1\", \"Original ROM\": \"rom.nes\"}";
+    std::ofstream("Log.txt") << "old\n";
+    writeFile("rom.nes", makeSyntheticRom());
+    for (const char* destination : {"Config.json", "./Log.txt", "Map.svg"}) {
+        start();
+        entry("Destination Entry")->setText(destination);
+        click("Randomize Button");
+        EXPECT_EQ(lastLine().color, "#F05047") << destination;
+        EXPECT_NE(lastLine().text.find("choose another name for the game"), std::string::npos)
+            << lastLine().text;
+        EXPECT_EQ(readText("Config.json"), "{\"Random Seed\": \"1\", \"Original ROM\": \"rom.nes\"}");
+        EXPECT_EQ(readText("Log.txt"), "old\n");
+        EXPECT_FALSE(fs::exists("Map.svg"));
+        window.reset();
+    }
+}
+
 } // namespace
 } // namespace tessa::testing

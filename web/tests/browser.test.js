@@ -3,12 +3,13 @@
 // downloaded game must be the native tool's byte for byte. Then again offline, from the cache.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  launchChromium, makeTempDir, nativeBuild, nativeVerdicts, runNative, serve, site, writeSyntheticImages,
+  cli, launchChromium, makeTempDir, nativeBuild, nativeVerdicts, runNative, serve, site, writeSyntheticImages,
 } from './support.js';
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -113,6 +114,52 @@ test('the options and the flag string follow each other', async () => {
   await page.select('[data-option="Spoiler Map"]', 'Everything');
   await page.click('[data-option="Randomize Palettes"]');
   assert.equal(await page.$eval('#flags', (e) => e.value), 'CGIWI');
+  await page.close();
+});
+
+// Before the offline test, which finds the image and the seed that this one must leave remembered.
+test('the page takes the seeds the tool takes, downloads a long one, and remembers only a game', async () => {
+  const downloads = path.join(dir, 'long-downloads');
+  const { page } = await openPage(downloads);
+  await page.waitForFunction(() => document.getElementById('image-status').textContent.startsWith('Remembered image:'));
+
+  // A control character: refused as the tool refuses it, and not kept for the next visit.
+  for (const seed of ['a\tb', 'a\u0000b']) {
+    await setSeed(page, seed);
+    await page.click('#randomize');
+    await page.waitForSelector('#error:not([hidden])');
+    assert.match(await text(page, '#error'), /^The seed cannot contain the control character U\+00(09|00)/);
+    assert.equal(await page.$eval('#result', (e) => e.hidden), true);
+    const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('tessaquorbine.settings')).seed);
+    assert.doesNotMatch(stored, /[\u0000-\u001f]/);
+  }
+
+  // A seed of 300 characters that works downloads, under a name the file system takes.
+  const work = makeTempDir();
+  const long = Array.from({ length: 20 }, (_, i) => 'long seed '.repeat(30) + i).find((seed) =>
+    spawnSync(cli, ['--rom', images.headered, '--seed', seed, '--out', path.join(work, 'o.nes')]).status === 0);
+  assert.ok(long, 'none of the long seeds works');
+  await setSeed(page, long);
+  await randomize(page);
+  const name = await (async () => {
+    for (const start = Date.now(); Date.now() - start < 20000; await new Promise((r) => setTimeout(r, 100))) {
+      const done = existsSync(downloads) && readdirSync(downloads).find((f) => f.endsWith('.nes'));
+      if (done) return done;
+    }
+    return null;
+  })();
+  assert.ok(name, 'the game was not downloaded');
+  assert.ok(Buffer.byteLength(name) <= 200 && name.startsWith('Tessaquorbine_long seed ') && name.endsWith('_CGIWI.nes'), name);
+  assert.equal(sha256(await waitForFile(downloads, name)), sha256(readFileSync(path.join(work, 'o.nes'))));
+  rmSync(work, { recursive: true, force: true });
+  await setSeed(page, '3');
+
+  // A file that is not the game is refused and leaves the remembered image as it was.
+  const noise = path.join(dir, 'noise.nes');
+  writeFileSync(noise, Buffer.alloc(131088, 0xbc));
+  await (await page.$('#image-file')).uploadFile(noise);
+  await page.waitForSelector('#error:not([hidden])');
+  assert.match(await text(page, '#error'), /^"noise\.nes" is not a Metroid game image/);
   await page.close();
 });
 
