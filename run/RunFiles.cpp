@@ -22,7 +22,7 @@ fs::path sideFile(const SideOutput& output, const RunPlan& plan, const std::stri
 std::vector<OwnFile> runFilesBeside(const std::string& destination, const RunPlan& plan) {
     std::vector<OwnFile> files;
     for (const SideOutput& output : sideOutputs)
-        files.push_back({sideFile(output, plan.mapPlace, destination), "the " + std::string(output.title)});
+        files.push_back({sideFile(output, plan, destination), "the " + std::string(output.title)});
     // A batch appends the lines itself, but to the same file.
     files.push_back({"Log.txt", "the log"});
     return files;
