@@ -54,8 +54,10 @@ for (const c of cases) {
     assert.ok(Buffer.from(web.image).equals(native.image), 'the images differ');
     assert.equal(web.mapSvg, native.mapSvg);
     assert.equal(web.checkCode, native.checkCode);
-    // The dump warning the tool prints on its error stream is among the page's messages.
-    assert.ok(web.messages.includes(native.stderr.trim()), native.stderr);
+    // The dump warning the tool prints on its error stream is among the page's messages (the tool
+    // may print other warnings beside it, about the seed's spaces for one).
+    const dumpWarning = native.stderr.split('\n').find((line) => line.startsWith('Warning: the original ROM'));
+    assert.ok(dumpWarning && web.messages.includes(dumpWarning), native.stderr);
     ++games;
   });
 }
