@@ -147,7 +147,9 @@ TEST(SpoilerJson, TheToolWritesItWhereverItWritesAMap) {
     fs::create_directory("b");
     result = tessa::testing::runCli("--rom rom.nes --seed 1 --count 3 --jobs 1 --out 'b/<SEED>.nes'");
     ASSERT_LE(result.exitCode, 1) << result.err;
-    if (std::stoi(seed) <= 3) EXPECT_TRUE(fs::exists("b/" + seed + ".json"));
+    if (std::stoi(seed) <= 3) {
+        EXPECT_TRUE(fs::exists("b/" + seed + ".json"));
+    }
     for (int seed = 1; seed <= 3; ++seed)
         EXPECT_EQ(fs::exists("b/" + std::to_string(seed) + ".json"),
                   fs::exists("b/" + std::to_string(seed) + ".nes"));

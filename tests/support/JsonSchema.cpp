@@ -1,3 +1,9 @@
+// GCC 12 warns, falsely, of an uninitialized std::function inside std::regex when building with the
+// sanitizers, and the thread-sanitizer build treats warnings as errors.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "support/JsonSchema.h"
 
 #include <regex>
