@@ -35,7 +35,7 @@ int race(const std::string& image, const std::string& secret, const std::string&
     plan.writeFiles = false;
     const FinishedRun run = makeRaceRun(settings, read(image), plan);
     writeFileAtomically(folder / run.destination(), run.image());
-    writeFileAtomically(folder / (run.destination() + ".ips"), *run.racePatch());
+    writeFileAtomically((folder / run.destination()).replace_extension(".ips"), *run.racePatch());
     for (const SideOutput& output : sideOutputs)
         if (const std::optional<std::string> text = output.make(run))
             writeFileAtomically(folder / std::string(output.fileName), *text);

@@ -80,7 +80,7 @@ export function nativeRace(image, secret, flags) {
     const [fileName, checkCode] = out.trim().split('\n');
     const read = (name) => { try { return readFileSync(path.join(dir, name)); } catch { return null; } };
     return {
-      fileName, checkCode, image: read(fileName), patch: read(fileName + '.ips'),
+      fileName, checkCode, image: read(fileName), patch: read(fileName.replace(/\.nes$/, '.ips')),
       mapSvg: read('Map.svg')?.toString('utf8') ?? null, spoilerJson: read('Spoiler.json')?.toString('utf8') ?? null,
     };
   } finally {
