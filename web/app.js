@@ -102,9 +102,9 @@ async function useImage(name, bytes, fromMemory = false) {
   showError('', 'image-error');
   const inspection = await state.tessa.inspectImage(bytes);
   if (!inspection.ok) {
-    showError(`"${name}" is not a Metroid image: ${sentence(inspection.error)}. Choose the game's .nes file ` +
-              '(Metroid for the NES, USA version).' + (state.image ? ` The image "${state.image.name}" stays in use.` : ''),
-              'image-error');
+    // The core's reason says what to choose instead.
+    showError(`"${name}" is not a Metroid image: ${sentence(inspection.error)}.` +
+              (state.image ? ` The image "${state.image.name}" stays in use.` : ''), 'image-error');
     $('image-error').scrollIntoView({ block: 'nearest' });
     updateRunButton();
     return;
