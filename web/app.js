@@ -279,11 +279,15 @@ async function selfContainedSvg(svgText) {
     if (image.hasAttributeNS(xlink, 'href')) image.setAttributeNS(xlink, 'xlink:href', pictures.get(href));
     else image.setAttribute('href', pictures.get(href));
   }
-  if (!svg.hasAttribute('viewBox')) {
-    const width = parseFloat(svg.getAttribute('width')), height = parseFloat(svg.getAttribute('height'));
-    if (width > 0 && height > 0) svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
-  }
+  addViewBox(svg);
   return new XMLSerializer().serializeToString(svg);
+}
+
+// A viewBox from the drawing's own size, so that it scales to the space it is given.
+function addViewBox(svg) {
+  if (svg.hasAttribute('viewBox')) return;
+  const width = parseFloat(svg.getAttribute('width')), height = parseFloat(svg.getAttribute('height'));
+  if (width > 0 && height > 0) svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
 }
 
 // The pictures the map draws, by name, beside it.
@@ -307,6 +311,7 @@ async function showSpoiler(result) {
   if (result.mapSvg === null) return;
   // Parsed into the page, so its pictures (data/spoilermap/…) load from beside the page.
   const svg = new DOMParser().parseFromString(result.mapSvg, 'image/svg+xml').documentElement;
+  addViewBox(svg);
   $('map').replaceChildren(document.importNode(svg, true));
   showLegend();
   if (result.spoilerJson !== null) {
