@@ -76,7 +76,7 @@ export function nativeRace(image, secret, flags) {
   const dir = makeTempDir();
   try {
     const out = execFileSync(path.join(nativeBuild, 'tests/race_reference'), ['race', image, secret, flags, dir],
-                             { encoding: 'utf8' });
+                             { encoding: 'utf8', cwd: root }); // the patch files under data/
     const [fileName, checkCode] = out.trim().split('\n');
     const read = (name) => { try { return readFileSync(path.join(dir, name)); } catch { return null; } };
     return {
