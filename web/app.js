@@ -328,8 +328,10 @@ async function showResult(result) {
   $('check-code').textContent = result.checkCode;
   $('result').hidden = false;
   state.lastGame = { image: result.image, worldMap: result.worldMap };
-  await showSpoiler(result);
+  // In view at once: the map's download, made after, must not scroll the page later.
+  const links = showSpoiler(result);
   $('result').scrollIntoView({ block: 'nearest' });
+  await links;
 }
 
 // The checks both a run and a race make before any work; false when one refused.
