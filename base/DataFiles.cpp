@@ -46,6 +46,15 @@ std::optional<fs::path> programDataFolder() {
     return folder;
 }
 
+bool inPerUserFolder() {
+    std::error_code ec;
+    try {
+        return fs::equivalent(fs::current_path(), perUserFolder(), ec);
+    } catch (const std::exception&) {
+        return false; // no home folder: certainly not in it
+    }
+}
+
 std::vector<fs::path> dataFolders() {
     std::vector<fs::path> folders{absoluteForMessage("data")};
     std::error_code ec;
@@ -113,6 +122,16 @@ std::optional<std::string> provideDataBeside(const fs::path& folder, const fs::p
         if (ec) return "Could not copy " + quoted(entry.path()) + " to " + quoted(to) + ": " + ec.message();
     }
     return std::nullopt;
+}
+
+std::optional<fs::path> programDataBeside(const fs::path& folder, const fs::path& relative,
+                                          const std::optional<fs::path>& own) {
+    if (!own) return std::nullopt;
+    const fs::path source = *own / relative;
+    const fs::path target = (folder.empty() ? fs::path(".") : folder) / "data" / relative;
+    std::error_code ec;
+    if (!isFolder(source) || fs::exists(target, ec)) return std::nullopt;
+    return source;
 }
 
 fs::path perUserFolder() {
