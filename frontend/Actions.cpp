@@ -439,6 +439,7 @@ void MainWindow::makeRaceGame(const std::string& spoilerFolder) {
             setConsoleColor("Success");
         };
         plan.sideFolder = spoilerFolder;
+        plan.copyMapPictures = true; // a folder chosen for the spoiler
         performRace(settings_, readOriginalRom(settings_), plan);
     } catch (const std::exception& error) {
         // No seed is suggested: a race's seed is its own secret.
