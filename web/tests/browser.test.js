@@ -238,7 +238,7 @@ test('the page takes the seeds the tool takes, downloads a long one, and remembe
   // A seed of 300 characters that works downloads, under a name the file system takes.
   const work = makeTempDir();
   const long = Array.from({ length: 20 }, (_, i) => 'long seed '.repeat(30) + i).find((seed) =>
-    spawnSync(cli, ['--rom', images.headered, '--seed', seed, '--out', path.join(work, 'o.nes')]).status === 0);
+    spawnSync(cli, ['--rom', images.headered, '--seed', seed, '--out', path.join(work, 'o.nes')], { cwd: work }).status === 0);
   assert.ok(long, 'none of the long seeds works');
   await setSeed(page, long);
   await randomize(page);
