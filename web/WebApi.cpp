@@ -14,6 +14,7 @@
 #include "run/RunChecks.h"
 #include "run/SeedFinder.h"
 #include "run/SharedPatch.h"
+#include "settings/Presets.h"
 #include "settings/Seed.h"
 #include "spoiler/MapSpoiler.h"
 #include "spoiler/Tracker.h"
@@ -255,6 +256,23 @@ std::string optionTable() {
     return table.dump();
 }
 
+// The presets in their order: name, explanation, the ten values they set and their flag string.
+std::string presetTable() {
+    Settings::Json table = Settings::Json::array();
+    for (const Preset& preset : presets) {
+        Settings settings;
+        applyPreset(settings, preset);
+        Settings::Json options = Settings::Json::object();
+        for (const ConfigBit& row : configBits)
+            options[std::string(row.option)] = settings.getConfig(std::string(row.option));
+        table.push_back({{"name", preset.name},
+                         {"explanation", preset.explanation},
+                         {"options", options},
+                         {"flags", settings.getFlagString()}});
+    }
+    return table.dump();
+}
+
 // The options a flag string stands for, from the defaults, as the tool reads "--flags".
 std::string optionsOfFlags(const std::string& flags) {
     Settings settings;
@@ -303,6 +321,7 @@ EMSCRIPTEN_BINDINGS(tessaquorbine) {
     emscripten::function("nextWholeNumber", &nextWholeNumber);
     emscripten::function("optionTable", &optionTable);
     emscripten::function("optionsOfFlags", &optionsOfFlags);
+    emscripten::function("presetTable", &presetTable);
     emscripten::function("flagsOfOptions", &flagsOfOptions);
     emscripten::function("flagStringWarning", &flagStringWarning);
     emscripten::function("liveMap", &liveMap);

@@ -142,6 +142,9 @@ function buildOptions() {
     const label = document.createElement('label');
     label.append(row.label);
     label.title = row.explanation;
+    const explanation = document.createElement('small');
+    explanation.className = 'explanation';
+    explanation.textContent = row.explanation;
     let control;
     if (row.choices.length === 0) {
       control = document.createElement('input');
@@ -152,9 +155,26 @@ function buildOptions() {
     }
     control.dataset.option = row.name;
     control.addEventListener('change', optionsChanged);
-    label.append(control);
+    label.append(control, explanation);
     box.append(label);
   }
+  const presets = $('preset');
+  for (const preset of state.tessa.presets) presets.append(new Option(`${preset.name} (${preset.flags})`, preset.name));
+  presets.append(new Option('Custom', ''));
+  presets.addEventListener('change', () => {
+    const preset = state.tessa.presets.find((p) => p.name === presets.value);
+    if (!preset) return;
+    showOptions(preset.options);
+    optionsChanged();
+  });
+}
+
+// The preset whose values the options hold, or Custom; its explanation below it.
+function showPreset() {
+  const options = state.options ?? {};
+  const preset = state.tessa.presets.find((p) => Object.entries(p.options).every(([name, value]) => options[name] === value));
+  $('preset').value = preset ? preset.name : '';
+  $('preset-explanation').textContent = preset ? preset.explanation : 'Options of your own choice.';
 }
 
 function showOptions(options) {
@@ -164,6 +184,7 @@ function showOptions(options) {
     if (control.type === 'checkbox') control.checked = value === true;
     else control.value = value;
   }
+  showPreset();
 }
 
 function optionsChanged() {
@@ -172,6 +193,7 @@ function optionsChanged() {
     options[control.dataset.option] = control.type === 'checkbox' ? control.checked : control.value;
   }
   state.options = options;
+  showPreset();
   $('flags').value = state.tessa.flagsOfOptions(options);
   showFlagsWarning('', $('flags').value);
   saveSettings();

@@ -41,6 +41,7 @@ export class Tessa {
     this.imageDigests = new WeakMap();
     this.version = core.version();
     this.optionTable = JSON.parse(core.optionTable());
+    this.presets = JSON.parse(core.presetTable());
   }
 
   setPatchFile(name, bytes) {

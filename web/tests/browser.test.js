@@ -67,7 +67,8 @@ async function randomize(page) {
 // Whether the element is wholly inside the window, without scrolling.
 const inView = (page, selector) => page.$eval(selector, (e) => {
   const box = e.getBoundingClientRect();
-  return box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+  // Scrolling aligns to whole pixels while layout has fractions of one.
+  return box.height > 0 && box.top >= -1 && box.bottom <= window.innerHeight + 1;
 });
 
 async function setSeed(page, seed) {
@@ -121,6 +122,28 @@ test('the options and the flag string follow each other', async () => {
   await page.select('[data-option="Map Complexity"]', 'Normal');
   await page.select('[data-option="Spoiler Map"]', 'Everything');
   await page.click('[data-option="Randomize Palettes"]');
+  assert.equal(await page.$eval('#flags', (e) => e.value), 'CGIWI');
+  assert.equal(await page.$eval('#preset', (e) => e.value), 'Standard', 'the defaults are the Standard preset');
+
+  // A preset sets the ten options, the flag string follows, and any change of an option is Custom.
+  await page.select('#preset', 'Hard');
+  assert.equal(await option('Map Complexity'), 'High');
+  assert.equal(await option('Starting Health'), '30');
+  const hardFlags = await page.$eval('#flags', (e) => e.value);
+  assert.notEqual(hardFlags, 'CGIWI');
+  assert.match(await page.$eval('#preset', (e) => e.selectedOptions[0].textContent), new RegExp(`\\(${hardFlags}\\)`));
+  await page.select('[data-option="Starting Health"]', '99');
+  assert.equal(await page.$eval('#preset', (e) => e.value), '', 'Custom');
+  await page.$eval('#flags', (e, f) => { e.value = f; e.dispatchEvent(new Event('input')); }, hardFlags);
+  assert.equal(await page.$eval('#preset', (e) => e.value), 'Hard', 'a typed flag string shows its preset');
+
+  // Each option explains itself on a line under its choice.
+  const lines = await page.$$eval('#options .explanation', (all) => all.map((e) => e.textContent));
+  assert.equal(lines.length, 10);
+  assert.ok(lines.some((l) => /fail more seeds/.test(l)), lines.join('\n'));
+
+  // The page remembers its options: the later tests start from the defaults again.
+  await page.select('#preset', 'Standard');
   assert.equal(await page.$eval('#flags', (e) => e.value), 'CGIWI');
   await page.close();
 });
