@@ -46,6 +46,15 @@ std::optional<fs::path> programDataFolder() {
     return folder;
 }
 
+bool inPerUserFolder() {
+    std::error_code ec;
+    try {
+        return fs::equivalent(fs::current_path(), perUserFolder(), ec);
+    } catch (const std::exception&) {
+        return false; // no home folder: certainly not in it
+    }
+}
+
 std::vector<fs::path> dataFolders() {
     std::vector<fs::path> folders{absoluteForMessage("data")};
     std::error_code ec;
@@ -87,13 +96,27 @@ std::string listTried(const std::vector<fs::path>& tried) {
     return text;
 }
 
+namespace {
+
+// The program's own "<own>/<relative>" and where a file in `folder` looks for it.
+struct DataBeside {
+    fs::path source, target;
+};
+
+std::optional<DataBeside> dataBeside(const fs::path& folder, const fs::path& relative,
+                                     const std::optional<fs::path>& own) {
+    if (!own || !isFolder(*own / relative)) return std::nullopt;
+    return DataBeside{*own / relative, (folder.empty() ? fs::path(".") : folder) / "data" / relative};
+}
+
+} // namespace
+
 std::optional<std::string> provideDataBeside(const fs::path& folder, const fs::path& relative,
                                              const std::optional<fs::path>& own) {
-    if (!own) return std::nullopt;
-    const fs::path source = *own / relative;
-    const fs::path target = (folder.empty() ? fs::path(".") : folder) / "data" / relative;
+    const auto place = dataBeside(folder, relative, own);
     std::error_code same;
-    if (!isFolder(source) || fs::equivalent(source, target, same)) return std::nullopt;
+    if (!place || fs::equivalent(place->source, place->target, same)) return std::nullopt;
+    const auto& [source, target] = *place;
     std::error_code ec;
     fs::directory_iterator entries(source, ec);
     if (ec) return "Could not list " + quoted(source) + ": " + ec.message();
@@ -113,6 +136,14 @@ std::optional<std::string> provideDataBeside(const fs::path& folder, const fs::p
         if (ec) return "Could not copy " + quoted(entry.path()) + " to " + quoted(to) + ": " + ec.message();
     }
     return std::nullopt;
+}
+
+std::optional<fs::path> programDataBeside(const fs::path& folder, const fs::path& relative,
+                                          const std::optional<fs::path>& own) {
+    const auto place = dataBeside(folder, relative, own);
+    std::error_code ec;
+    if (!place || fs::exists(place->target, ec)) return std::nullopt;
+    return place->source;
 }
 
 fs::path perUserFolder() {

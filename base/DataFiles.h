@@ -37,11 +37,19 @@ std::optional<std::string>
 provideDataBeside(const std::filesystem::path& folder, const std::filesystem::path& relative,
                   const std::optional<std::filesystem::path>& own = programDataFolder());
 
+// The program's own "<own>/<relative>" when `folder` lacks "data/<relative>" (so a file there that
+// refers to it finds nothing); nothing when it is there, or the program has no own copy.
+std::optional<std::filesystem::path>
+programDataBeside(const std::filesystem::path& folder, const std::filesystem::path& relative,
+                  const std::optional<std::filesystem::path>& own = programDataFolder());
+
 // The per-user folder of the window: $XDG_DATA_HOME/Tessaquorbine, or
 // $HOME/.local/share/Tessaquorbine when XDG_DATA_HOME is unset, empty or not absolute.
 std::filesystem::path perUserFolder();
 // Makes the per-user folder when missing and makes it the working folder; returns it. Throws
 // std::runtime_error with the user's message when it cannot.
 std::filesystem::path enterPerUserFolder();
+// Whether the working folder is the per-user folder (false when it cannot be told).
+bool inPerUserFolder();
 
 } // namespace tessa

@@ -39,13 +39,14 @@ class WarnOnce {
 };
 
 BatchOutcome runOne(const Settings& base, const Bytes& image, const std::string& seed, bool check,
-                    PatchCache& patches, WarnOnce& warn) {
+                    bool copyMapPictures, PatchCache& patches, WarnOnce& warn) {
     BatchOutcome outcome;
     try {
         Settings settings = base; // every run has its own settings and its own random source
         settings.setConfig(key::randomSeed, seed);
         RunPlan plan;
         plan.writeFiles = !check;
+        plan.copyMapPictures = copyMapPictures;
         plan.mapPlace = RunPlan::MapPlace::BesideImage;
         plan.appendLog = false;  // the report appends the lines in seed order
         plan.checkInput = false; // checked once for the whole batch
@@ -106,7 +107,9 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
     WarnOnce warn(err);
     return reportBatch(
         options,
-        [&](const std::string& seed) { return runOne(settings, image, seed, options.check, patches, warn); },
+        [&](const std::string& seed) {
+            return runOne(settings, image, seed, options.check, options.copyMapPictures, patches, warn);
+        },
         out, err);
 }
 

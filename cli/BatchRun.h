@@ -13,8 +13,9 @@ struct BatchOptions {
     std::string singleSeed; // used when count is 1
     unsigned count = 1;
     unsigned jobs = 1;
-    bool check = false;  // in memory only: nothing is written
-    bool timing = false; // each seed's line gets its run time in microseconds as a fourth column
+    bool check = false;           // in memory only: nothing is written
+    bool timing = false;          // each seed's line gets its run time in microseconds as a fourth column
+    bool copyMapPictures = false; // each map gets the program's pictures beside it
     // Outcomes finished ahead of the report's next line that are held at most; a worker that gets
     // this far ahead waits. Log lines are appended in chunks of as many lines. Memory stays the
     // same for any count.

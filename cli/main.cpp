@@ -107,6 +107,7 @@ struct Request {
     bool find = false;
     bool timing = false;
     bool showPlaythrough = false;
+    bool mapPictures = false;
     // Race and share.
     bool race = false;
     std::optional<std::string> spoilerTo, spoilerJson, apply;
@@ -142,6 +143,9 @@ void declareOptions(CLI::App& app, Request& r) {
                  "print the first seed at or after the whole-number --seed that works under the flags "
                  "(with --count, the first N), one per line; writes nothing")
         ->excludes(app.get_option("--check"));
+    app.add_flag("--map-pictures", r.mapPictures,
+                 "put copies of the spoiler map's pictures beside each map written (data/spoilermap/) "
+                 "when they are not there");
     app.add_flag("--timing", r.timing,
                  "with --count or --check: each seed's run time in microseconds as a fourth column");
     declareRaceOptions(app, r);
@@ -222,6 +226,7 @@ int batch(const tessa::Settings& settings, const Request& r) {
     options.jobs = r.jobs;
     options.check = r.check;
     options.timing = r.timing;
+    options.copyMapPictures = r.mapPictures;
     options.singleSeed = settings.getConfigText(tessa::key::randomSeed);
     if (options.count > 1) {
         const std::optional<std::uint64_t> first = tessa::wholeNumberSeed(options.singleSeed);
@@ -251,6 +256,7 @@ int race(const tessa::Settings& settings, const Request& r) {
     plan.print = print;
     plan.warn = warn;
     plan.sideFolder = *r.spoilerTo;
+    plan.copyMapPictures = true; // a folder named for the spoiler
     tessa::performRace(settings, tessa::readOriginalRom(settings), plan);
     return 0;
 }
@@ -283,14 +289,16 @@ int applyPatch(const Request& r) {
     return 0;
 }
 
-int singleRunWithSpoilerJson(const tessa::Settings& settings, const Request& r) {
+// One seed's run, as the window's Randomize; with --check (only together with --spoiler-json)
+// nothing but the spoiler log is written.
+void singleRun(const tessa::Settings& settings, const Request& r) {
     tessa::RunPlan plan;
     plan.print = print;
     plan.warn = warn;
     plan.writeFiles = !r.check;
-    plan.spoilerJsonFile = *r.spoilerJson;
+    plan.copyMapPictures = r.mapPictures;
+    if (r.spoilerJson) plan.spoilerJsonFile = *r.spoilerJson;
     tessa::performRun(settings, tessa::readOriginalRom(settings), plan);
-    return 0;
 }
 
 // Options that would be silently ignored together: refused, with the reason; nothing otherwise.
@@ -351,11 +359,14 @@ int main(int argc, char** argv) {
         settings = loadSettings(request);
         if (request.apply) return applyPatch(request);
         if (request.race) return race(settings, request);
-        if (request.spoilerJson && !request.count) return singleRunWithSpoilerJson(settings, request);
+        if (request.spoilerJson && !request.count) {
+            singleRun(settings, request);
+            return 0;
+        }
         if (request.showPlaythrough) return showPlaythrough(settings);
         if (request.find) return findWorkingSeeds(settings, request);
         if (request.count || request.check) return batch(settings, request);
-        tessa::randomize(settings, print, warn);
+        singleRun(settings, request);
         if (const int signal = interruptSignal.load()) return 128 + signal; // the run itself finished whole
     } catch (const OutputFailed&) {
         std::cerr << "Standard output could not be written to; stopped there\n";

@@ -457,6 +457,7 @@ void MainWindow::makeRaceGame(const std::string& spoilerFolder) {
             setConsoleColor("Success");
         };
         plan.sideFolder = spoilerFolder;
+        plan.copyMapPictures = true; // a folder chosen for the spoiler
         requireImage(settings_);
         performRace(settings_, readOriginalRom(settings_), plan);
     } catch (const std::exception& error) {

@@ -123,11 +123,17 @@ MainWindow::MainWindow(Settings& settings, ConsoleRedirect* redirect, Randomizer
         randomizer_ = [this](const Settings& s, const MessageSink& print, const MessageSink& warn) {
             lastWorld_.reset();
             requireImage(s);
-            std::optional<WorldMap> world;
-            std::string destination = randomize(s, print, warn, &world);
-            lastWorld_ = std::move(world);
-            lastWorldDestination_ = destination;
-            return destination;
+            RunPlan plan;
+            plan.print = print;
+            plan.warn = warn;
+            plan.keepWorldMap = true;
+            // The map's pictures go beside it in the window's own folder, never into whatever
+            // folder the window was started from.
+            plan.copyMapPictures = inPerUserFolder();
+            RunResult result = performRun(s, readOriginalRom(s), plan);
+            lastWorld_ = std::move(result.worldMap);
+            lastWorldDestination_ = result.destination;
+            return result.destination;
         };
     if (redirect_) redirect_->setWriter([this](const std::string& text) { consolePrint(text); });
 

@@ -30,9 +30,12 @@ std::optional<std::string> spoilerLog(const FinishedRun& run) {
 const std::array<SideOutput, 2> sideOutputs{{
     {.name = "mapSvg", .fileName = "Map.svg", .extension = ".svg", .title = "Spoiler Map",
      .failure = "its spoiler map", .pictures = "spoilermap",
-     .picturesMissing = "The spoiler map's pictures are missing beside it: ", .make = spoilerMap},
+     .picturesMissing = "The spoiler map's pictures are missing beside it: ",
+     .picturesElsewhere = "The spoiler map's pictures are not beside it; the program's own are in ",
+     .make = spoilerMap},
     {.name = "spoilerJson", .fileName = "Spoiler.json", .extension = ".json", .title = "Spoiler Log",
-     .failure = "its spoiler log", .pictures = "", .picturesMissing = "", .make = spoilerLog},
+     .failure = "its spoiler log", .pictures = "", .picturesMissing = "", .picturesElsewhere = "",
+     .make = spoilerLog},
 }};
 // clang-format on
 

@@ -56,13 +56,14 @@ class FinishedRun {
 // An output written beside the game, apart from the image itself and the log line. Adding one is a
 // row here: the writers (the files of a run, the page's download) go through this table.
 struct SideOutput {
-    std::string_view name;            // what the page calls it: "mapSvg"
-    std::string_view fileName;        // in the working folder for a single run: "Map.svg"
-    std::string_view extension;       // beside each image of a batch, with the image's name: ".svg"
-    std::string_view title;           // in messages: "Spoiler Map" ("Generated Spoiler Map in Map.svg")
-    std::string_view failure;         // what could not be written: "its spoiler map"
-    std::string_view pictures;        // a data folder the file refers to, copied beside it when missing
-    std::string_view picturesMissing; // the note when they cannot be
+    std::string_view name;              // what the page calls it: "mapSvg"
+    std::string_view fileName;          // in the working folder for a single run: "Map.svg"
+    std::string_view extension;         // beside each image of a batch, with the image's name: ".svg"
+    std::string_view title;             // in messages: "Spoiler Map" ("Generated Spoiler Map in Map.svg")
+    std::string_view failure;           // what could not be written: "its spoiler map"
+    std::string_view pictures;          // a data folder the file refers to, copied beside it when asked
+    std::string_view picturesMissing;   // the note when they cannot be
+    std::string_view picturesElsewhere; // the note when they are not beside it and not asked for
     // The output's text, or nothing when the settings ask for none.
     std::optional<std::string> (*make)(const FinishedRun& run);
 };

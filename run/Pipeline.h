@@ -30,6 +30,8 @@ struct RunPlan {
     bool keepWorldMap = false;
     // Set: the side outputs go into this folder under their own names instead (a race's spoiler).
     std::optional<std::filesystem::path> sideFolder;
+    // On: the map's pictures are copied beside it from the program's own data when missing there.
+    bool copyMapPictures = false;
     // Set: the spoiler log is also written here, even when nothing else is.
     std::optional<std::filesystem::path> spoilerJsonFile;
 };

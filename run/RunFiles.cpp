@@ -66,11 +66,17 @@ std::string writeRunFiles(const FinishedRun& run, const RunPlan& plan) {
         }
         if (plan.print) plan.print("Generated " + std::string(output.title) + " in " + file.string());
         if (output.pictures.empty()) continue;
-        // The file names its pictures by paths relative to its own folder; one written where no
-        // pictures are gets copies of the program's own. The file itself is already written.
-        if (auto failure = provideDataBeside(file.parent_path(), std::string(output.pictures));
-            failure && plan.print)
-            plan.print(std::string(output.picturesMissing) + *failure);
+        // The file names its pictures by paths relative to its own folder. Copies of the program's
+        // own are put there only when asked, since that folder is often just where the program was
+        // started; otherwise the user is told where they are. The file itself is already written.
+        if (plan.copyMapPictures) {
+            if (auto failure = provideDataBeside(file.parent_path(), std::string(output.pictures));
+                failure && plan.print)
+                plan.print(std::string(output.picturesMissing) + *failure);
+        } else if (plan.print) {
+            if (auto own = programDataBeside(file.parent_path(), std::string(output.pictures)))
+                plan.print(std::string(output.picturesElsewhere) + quoted(*own));
+        }
     }
     std::string logLine = run.logLine(std::time(nullptr));
     if (plan.appendLog) {

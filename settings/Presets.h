@@ -11,13 +11,13 @@ namespace tessa {
 // A preset names only the options where it leaves the defaults; applying it sets all ten.
 struct Preset {
     struct Value {
-        std::string_view option; // the settings key
-        bool on = false;         // a bit's value
-        std::string_view choice; // a choice's value (empty for a bit)
+        std::string_view option;   // the settings key
+        bool on = false;           // a bit's value
+        std::string_view choice{}; // a choice's value (empty for a bit)
     };
     std::string_view name;
     std::string_view explanation; // one sentence for the drop-down's tip
-    std::span<const Value> values;
+    std::span<const Value> values{};
 };
 
 extern const std::array<Preset, 4> presets;

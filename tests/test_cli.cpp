@@ -328,18 +328,28 @@ TEST_F(CliFixture, PlaythroughPrintsTheSpheresAndWritesNothing) {
 }
 
 // Started from a folder that has no data/ of its own, as a user does from where they keep games:
-// the tool reads its own patch files, and the map gets the pictures it names.
+// the tool reads its own patch files and writes no data/ there unless asked; the map's pictures
+// are copied beside it only with --map-pictures.
 TEST(CliAwayFromItsData, RunsWithEveryOptionFromAnyFolder) {
     tessa::testing::TempWorkDir dir(false);
     writeFileAtomically("rom.nes", tessa::testing::makeSyntheticRom(true));
     Result r = runCli("--rom rom.nes --seed 7 --flags CGIWI --out o.nes");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists("o.nes"));
-    EXPECT_FALSE(fs::exists("data/patches")) << "nothing is copied for the tool's own reading";
+    EXPECT_FALSE(fs::exists("data")) << "nothing is copied into the folder the tool was started from";
+    EXPECT_NE(r.out.find("The spoiler map's pictures are not beside it; the program's own are in \""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.rfind("Randomization successful!"), std::string::npos);
+
+    Result asked = runCli("--rom rom.nes --seed 7 --flags CGIWI --out o.nes --map-pictures");
+    ASSERT_EQ(asked.exitCode, 0) << asked.err;
+    EXPECT_EQ(asked.out.find("pictures are not beside it"), std::string::npos) << asked.out;
     const std::string map = tessa::testing::readText("Map.svg");
     std::smatch picture;
     ASSERT_TRUE(std::regex_search(map, picture, std::regex("href=\"(data/spoilermap/[^\"]+\\.png)\"")));
     EXPECT_TRUE(fs::is_regular_file(picture[1].str())) << picture[1];
+    EXPECT_FALSE(fs::exists("data/patches")) << "nothing is copied for the tool's own reading";
 
     // A file of the user's own takes precedence; a broken one is named, with the option to turn off.
     fs::create_directories("data/patches");

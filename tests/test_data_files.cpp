@@ -121,6 +121,11 @@ TEST(DataFiles, MissingPicturesAreCopiedBesideTheMapAndOthersKept) {
     EXPECT_EQ(testing::readText("maps/data/spoilermap/Bombs.png"), "program's bombs");
     EXPECT_EQ(testing::readText("maps/data/spoilermap/Kraid.png"), "user's kraid");
 
+    // Only a folder without them is pointed to the program's own.
+    EXPECT_EQ(programDataBeside(dir.path() / "maps", "spoilermap", own), std::nullopt);
+    EXPECT_EQ(programDataBeside(dir.path() / "other", "spoilermap", own), own / "spoilermap");
+    EXPECT_EQ(programDataBeside(dir.path() / "other", "spoilermap", std::nullopt), std::nullopt);
+
     // No program folder: nothing to copy and nothing to complain about.
     EXPECT_EQ(provideDataBeside(dir.path() / "other", "spoilermap", std::nullopt), std::nullopt);
     EXPECT_FALSE(fs::exists("other"));
@@ -182,9 +187,11 @@ TEST(PerUserFolder, MadeOnFirstStartAndEntered) {
     env.set("XDG_DATA_HOME", nullptr);
     env.set("HOME", (dir.path() / "home").c_str());
     const fs::path expected = dir.path() / "home/.local/share/Tessaquorbine";
+    EXPECT_FALSE(inPerUserFolder());
     EXPECT_EQ(enterPerUserFolder(), expected);
     EXPECT_TRUE(fs::is_directory(expected));
     EXPECT_EQ(fs::current_path(), expected);
+    EXPECT_TRUE(inPerUserFolder()) << "where the window copies the map's pictures";
     // Entered again, what is there stays.
     writeText(expected / "Config.json", "{}");
     EXPECT_EQ(enterPerUserFolder(), expected);

@@ -11,7 +11,8 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "check-package: $*" >&2; exit 1; }
 
 (cd build && cpack -G DEB -B "$work/out" >/dev/null)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+# The package carries the version the program shows ("v07b" in base/Version.h), without the "v".
+version=$(sed -n 's/.*programVersion = "v\([^"]*\)".*/\1/p' base/Version.h)
 package="$work/out/tessaquorbine_${version}_$(dpkg --print-architecture).deb"
 [ -f "$package" ] || fail "no package $(basename "$package"); made: $(ls "$work/out")"
 depends=$(dpkg-deb -f "$package" Depends)
@@ -22,7 +23,7 @@ done
 root="$work/root"
 dpkg-deb -x "$package" "$root"
 usr="$root/usr"
-for f in bin/tessaquorbine bin/tessaquorbine-cli share/man/man1/tessaquorbine-cli.1.gz \
+for f in bin/tessaquorbine bin/tessaquorbine-cli share/man/man1/tessaquorbine-cli.1.gz share/man/man1/tessaquorbine.1.gz \
          share/tessaquorbine/data/icon.ico share/icons/hicolor/256x256/apps/tessaquorbine.png; do
     [ -f "$usr/$f" ] || fail "the package lacks /usr/$f"
 done
@@ -41,7 +42,12 @@ JSON
 grep -q '^Randomization successful! Saving as game_' "$games/out.txt" || fail "no success: $(cat "$games/out.txt")"
 ls "$games"/game_*.nes >/dev/null || fail "no image written"
 [ -f "$games/Map.svg" ] || fail "no Map.svg written"
-[ -f "$games/data/spoilermap/Kraid.png" ] || fail "the map's pictures were not put beside it"
+[ ! -e "$games/data" ] || fail "the tool wrote data/ into the folder it was started from"
+grep -q "pictures are not beside it; the program's own are in \"$usr/share/tessaquorbine/data/spoilermap\"" \
+    "$games/out.txt" || fail "the run does not say where the map's pictures are: $(cat "$games/out.txt")"
+(cd "$games" && "$usr/bin/tessaquorbine-cli" --rom rom.nes --seed 7 --out 'game_<FLAGS>.nes' --map-pictures \
+    >out.txt 2>err.txt) || fail "the unpacked tool failed with --map-pictures: $(cat "$games/err.txt")"
+[ -f "$games/data/spoilermap/Kraid.png" ] || fail "--map-pictures did not put the map's pictures beside it"
 # The window's program loads its libraries and answers.
 QT_QPA_PLATFORM=offscreen "$usr/bin/tessaquorbine" --help >/dev/null || fail "the unpacked window does not start"
 
