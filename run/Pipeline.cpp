@@ -110,6 +110,10 @@ FinishedRun makeRun(const Settings& settings, Bytes image, const RunPlan& plan) 
     return makeFinishedRun(settings, std::move(image), plan, false);
 }
 
+FinishedRun makeRaceRun(const Settings& settings, Bytes image, const RunPlan& plan) {
+    return makeFinishedRun(settings, std::move(image), plan, true);
+}
+
 RunResult performRace(const Settings& settings, Bytes image, const RunPlan& plan) {
     if (!plan.sideFolder) throw std::logic_error("a race needs a folder for its spoiler");
     checkSideFolder(*plan.sideFolder);

@@ -47,6 +47,9 @@ struct RunResult {
 // Checks the image (and warns when it is not the known clean dump), the seed, the multipliers and,
 // when files are to be written, the destination.
 FinishedRun makeRun(const Settings& settings, Bytes image, const RunPlan& plan);
+// The same with a race title, for a caller that draws the secret seed itself (the page, from the
+// browser's entropy): one try of performRace, writing nothing.
+FinishedRun makeRaceRun(const Settings& settings, Bytes image, const RunPlan& plan);
 
 // The one run sequence that the window, the tool's single run and its batch share: makeRun, then
 // the files (run/RunFiles.h) when the plan writes them, then success and the check code. Failures

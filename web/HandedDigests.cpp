@@ -27,8 +27,7 @@ template <class Digest> Digest lookUp(const char* algorithm, std::span<const std
         std::copy(h.digest.begin(), h.digest.end(), digest.begin());
         return digest;
     }
-    throw std::logic_error(std::string("The page did not hand in the ") + algorithm +
-                           " digest this step needs");
+    throw MissingDigest(algorithm, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 } // namespace
 

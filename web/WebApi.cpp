@@ -13,6 +13,8 @@
 #include "run/Run.h"
 #include "run/RunChecks.h"
 #include "run/SeedFinder.h"
+#include "run/SharedPatch.h"
+#include "settings/Seed.h"
 #include "spoiler/MapSpoiler.h"
 #include "spoiler/Tracker.h"
 #include "spoiler/WorldMap.h"
@@ -70,6 +72,12 @@ val failure(const std::string& message, bool badSeed = false) {
 template <class Body> val guarded(Body body) {
     try {
         return body();
+    } catch (const MissingDigest& missing) {
+        // Not a failure: the page computes this digest and calls again.
+        val result = failure(missing.what());
+        result.set("needDigest", missing.algorithm);
+        result.set("needInput", arrayOf(missing.input));
+        return result;
     } catch (const std::exception& e) {
         return failure(e.what(), dynamic_cast<const BadSeed*>(&e) != nullptr);
     }
@@ -108,35 +116,78 @@ val inspectImage(const val& image) {
     });
 }
 
+val listOf(const std::vector<std::string>& texts) {
+    val list = val::array();
+    for (const std::string& text : texts)
+        list.call<void>("push", text);
+    return list;
+}
+
+// A finished run as the page downloads it: the game, its name, its check code and the other files
+// under the names the page knows them by (null when the settings ask for none).
+val finishedResult(const FinishedRun& run, std::vector<std::string> messages) {
+    messages.push_back(successMessage(run.destination()));
+    val result = val::object();
+    result.set("ok", true);
+    result.set("image", arrayOf(run.image()));
+    result.set("fileName", run.destination());
+    result.set("checkCode", run.checkCode());
+    for (const SideOutput& output : sideOutputs) {
+        const std::optional<std::string> text = output.make(run);
+        result.set(std::string(output.name), text ? val(*text) : val::null());
+    }
+    // The world as data, for the live map while the game is played on the page.
+    result.set("worldMap", worldMapJson(run.worldMap()));
+    result.set("messages", listOf(messages));
+    return result;
+}
+
 val run(const val& image, const std::string& seed, const std::string& flags) {
     return guarded([&] {
         std::vector<std::string> messages;
         const Settings settings = settingsFor(seed, flags);
         const FinishedRun run = makeRun(settings, bytesOf(image), pagePlan(&messages, true));
-        messages.push_back(successMessage(run.destination()));
-        val result = val::object();
-        result.set("ok", true);
-        result.set("image", arrayOf(run.image()));
-        result.set("fileName", run.destination());
-        // The download's other files, under the names the page knows them by; null when not asked for.
-        for (const SideOutput& output : sideOutputs) {
-            // The spoiler log holds the check code, whose digest the page computes only after the
-            // run: not offered on the page yet.
-            if (output.name == "spoilerJson") {
-                result.set(std::string(output.name), val::null());
-                continue;
-            }
-            const std::optional<std::string> text = output.make(run);
-            result.set(std::string(output.name), text ? val(*text) : val::null());
-        }
-        // The world as data, for the live map while the game is played on the page.
-        result.set("worldMap", worldMapJson(run.worldMap()));
-        val list = val::array();
-        for (const std::string& m : messages)
-            list.call<void>("push", m);
-        result.set("messages", list);
+        return finishedResult(run, std::move(messages));
+    });
+}
+
+// One try of a race game with the secret seed the page drew (the tool's --race draws its own): the
+// game with its race title, its patch from this image and the spoiler. The secret comes back
+// nowhere: names and messages carry "RACE-" and the check code.
+val race(const val& image, const std::string& secret, const std::string& flags) {
+    return guarded([&] {
+        std::vector<std::string> messages;
+        const Settings settings = settingsFor(secret, flags);
+        const FinishedRun run = makeRaceRun(settings, bytesOf(image), pagePlan(&messages, true));
+        val result = finishedResult(run, std::move(messages));
+        result.set("patch", arrayOf(*run.racePatch()));
         return result;
     });
+}
+
+// A shared race patch on the player's own image, as the tool's --apply: the game in the player's
+// dump kind and its check code, or the refusal.
+val applyPatch(const val& patch, const std::string& patchName, const val& image) {
+    return guarded([&] {
+        const SharedGame game = applySharedPatch(bytesOf(patch), patchName, bytesOf(image));
+        val result = val::object();
+        result.set("ok", true);
+        result.set("image", arrayOf(game.image));
+        result.set("checkCode", game.checkCode);
+        return result;
+    });
+}
+
+// The tool's warnings for a seed that white space makes look like another, as it prints them.
+val seedWarningsOf(const std::string& seed) {
+    std::vector<std::string> warnings;
+    for (const std::string& warning : seedWarnings(seed))
+        warnings.push_back("Warning: " + warning);
+    return listOf(warnings);
+}
+
+int raceTries() {
+    return SeedFinder::maxTries;
 }
 
 // The live map: the world (JSON of `run`, or empty for a game made elsewhere) under the fog that
@@ -184,14 +235,6 @@ std::string seedProblem(const std::string& seed) {
         return e.what();
     }
     return {};
-}
-
-std::string checkCodeFromDigest(const val& sha256Bytes) {
-    const Bytes bytes = bytesOf(sha256Bytes);
-    Sha256 digest{};
-    if (bytes.size() != digest.size()) throw std::invalid_argument("A SHA-256 digest has 32 bytes");
-    std::copy(bytes.begin(), bytes.end(), digest.begin());
-    return checkCodeOf(digest);
 }
 
 // The ten options in flag order: name, choices (none for an on/off option), default, caption and
@@ -255,7 +298,6 @@ EMSCRIPTEN_BINDINGS(tessaquorbine) {
     emscripten::function("inspectImage", &inspectImage);
     emscripten::function("run", &run);
     emscripten::function("seedWorks", &seedWorks);
-    emscripten::function("checkCodeFromDigest", &checkCodeFromDigest);
     emscripten::function("isWholeNumberSeed", &isWholeNumberSeed);
     emscripten::function("seedProblem", &seedProblem);
     emscripten::function("nextWholeNumber", &nextWholeNumber);
@@ -264,6 +306,10 @@ EMSCRIPTEN_BINDINGS(tessaquorbine) {
     emscripten::function("flagsOfOptions", &flagsOfOptions);
     emscripten::function("flagStringWarning", &flagStringWarning);
     emscripten::function("liveMap", &liveMap);
+    emscripten::function("race", &race);
+    emscripten::function("applyPatch", &applyPatch);
+    emscripten::function("seedWarnings", &seedWarningsOf);
+    emscripten::function("raceTries", &raceTries);
 }
 
 } // namespace tessa::web

@@ -10,7 +10,8 @@ const state = {
   tessa: null,
   image: null, // { name, bytes }
   options: {},
-  mapUrl: null,
+  urls: [], // object URLs of the shown result's downloads, released with it
+  patch: null, // { name, bytes } of the shared patch to apply
   play: null,
   lastGame: null, // { image, worldMap } of the last run, for Play
 };
@@ -57,10 +58,13 @@ const recallImage = () => imageStore('readonly', (s) => s.get('original'));
 
 // ---- messages ----
 
-function showError(text) {
-  $('error').textContent = text;
-  $('error').hidden = !text;
+function showError(text, where = 'error') {
+  $(where).textContent = text;
+  $(where).hidden = !text;
 }
+
+// A message's own closing full stop, so that a sentence around it does not end in two.
+const sentence = (text) => text.replace(/\.+$/, '');
 
 function showSuggestion(seed) {
   $('suggested-seed').textContent = seed || '';
@@ -78,30 +82,39 @@ function showMessages(messages) {
   }
 }
 
+// Everything of the last result goes, its map too: a failed run never leaves the one before shown.
 function clearResult() {
   showError('');
   showSuggestion('');
   $('result').hidden = true;
+  $('spoiler').open = false;
+  $('spoiler').hidden = true;
+  $('map').replaceChildren();
+  for (const url of state.urls) URL.revokeObjectURL(url);
+  state.urls = [];
+  state.lastGame = null;
 }
 
 // ---- the image ----
 
+// A file that cannot be the game is refused at once, and an image chosen before stays in use.
 async function useImage(name, bytes, fromMemory = false) {
-  clearResult();
+  showError('', 'image-error');
   const inspection = await state.tessa.inspectImage(bytes);
   if (!inspection.ok) {
-    state.image = null;
-    $('image-status').textContent = 'No image chosen.';
-    showError(`"${name}" is not a Metroid game image: ${inspection.error}. Choose the game's .nes file ` +
-              '(Metroid for the NES, USA version).');
+    // The core's reason says what to choose instead.
+    showError(`"${name}" is not a Metroid image: ${sentence(inspection.error)}.` +
+              (state.image ? ` The image "${state.image.name}" stays in use.` : ''), 'image-error');
+    $('image-error').scrollIntoView({ block: 'nearest' });
     updateRunButton();
     return;
   }
+  clearResult();
   state.image = { name, bytes };
   $('image-status').textContent = `${fromMemory ? 'Remembered image' : 'Image'}: ${name}` +
     (inspection.warning ? ` (${inspection.warning})` : '');
   if ($('remember-image').checked && !fromMemory) {
-    await rememberImage({ name, bytes }).catch(() => showError('The image could not be remembered in this browser.'));
+    await rememberImage({ name, bytes }).catch(() => showError('The image could not be remembered in this browser.', 'image-error'));
   }
   updateRunButton();
 }
@@ -111,12 +124,14 @@ async function readFile(file) {
   try {
     await useImage(file.name, new Uint8Array(await file.arrayBuffer()));
   } catch (e) {
-    showError(`"${file.name}" could not be read: ${e.message}`);
+    showError(`"${file.name}" could not be read: ${sentence(e.message)}.`, 'image-error');
   }
 }
 
 function updateRunButton() {
   $('randomize').disabled = !state.tessa;
+  $('race').disabled = !state.tessa;
+  $('apply-patch').disabled = !state.tessa || !state.patch;
 }
 
 // ---- options and flag string, kept in step ----
@@ -224,37 +239,114 @@ function downloadName(name, most = 200) {
   return head + '…' + tail;
 }
 
-function download(bytes, name, type) {
+// An object URL for a download link, released with the result it belongs to.
+function linkTo(id, bytes, name, type) {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = downloadName(name);
-  document.body.append(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 60000);
+  state.urls.push(url);
+  $(id).href = url;
+  $(id).download = downloadName(name);
+  $(id).hidden = false;
 }
 
-function showMap(svgText) {
-  if (state.mapUrl) URL.revokeObjectURL(state.mapUrl);
-  state.mapUrl = null;
-  $('map').replaceChildren();
-  $('map-section').hidden = svgText === null;
-  if (svgText === null) return;
-  // Parsed into the page, so its pictures (data/spoilermap/…) load from beside the page.
+// The download of the game starts by itself; the link stays for another copy.
+function downloadGame(bytes, name) {
+  linkTo('download-game', bytes, name, 'application/octet-stream');
+  $('download-game').click();
+}
+
+const renamed = (fileName, extension) => fileName.replace(/\.nes$/i, '') + extension;
+
+async function dataUri(url) {
+  const blob = await (await fetch(url)).blob();
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result);
+    reader.onerror = () => reject(reader.error);
+    reader.readAsDataURL(blob);
+  });
+}
+
+// The map as one file that stands on its own: its pictures inlined, and a viewBox so that it scales
+// to any screen. Map.svg as the tool writes it refers to the pictures beside it instead.
+async function selfContainedSvg(svgText) {
   const svg = new DOMParser().parseFromString(svgText, 'image/svg+xml').documentElement;
-  $('map').append(document.importNode(svg, true));
-  state.mapUrl = URL.createObjectURL(new Blob([svgText], { type: 'image/svg+xml' }));
-  $('download-map').href = state.mapUrl;
+  const xlink = 'http://www.w3.org/1999/xlink';
+  const pictures = new Map();
+  for (const image of svg.querySelectorAll('image')) {
+    const href = image.getAttributeNS(xlink, 'href') ?? image.getAttribute('href');
+    if (!href || /^data:/.test(href)) continue;
+    if (!pictures.has(href)) pictures.set(href, await dataUri(href.split('/').map(encodeURIComponent).join('/')));
+    if (image.hasAttributeNS(xlink, 'href')) image.setAttributeNS(xlink, 'xlink:href', pictures.get(href));
+    else image.setAttribute('href', pictures.get(href));
+  }
+  addViewBox(svg);
+  return new XMLSerializer().serializeToString(svg);
 }
 
-async function randomize() {
+// A viewBox from the drawing's own size, so that it scales to the space it is given.
+function addViewBox(svg) {
+  if (svg.hasAttribute('viewBox')) return;
+  const width = parseFloat(svg.getAttribute('width')), height = parseFloat(svg.getAttribute('height'));
+  if (width > 0 && height > 0) svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+}
+
+// The pictures the map draws, by name, beside it.
+function showLegend() {
+  const list = $('legend');
+  if (list.childElementCount) return;
+  for (const file of state.pictures) {
+    const item = document.createElement('li');
+    const picture = document.createElement('img');
+    picture.src = file.split('/').map(encodeURIComponent).join('/');
+    picture.alt = '';
+    item.append(picture, file.replace(/^.*\//, '').replace(/\.png$/, ''));
+    list.append(item);
+  }
+}
+
+// The spoiler, collapsed behind "Show spoiler": the map drawn in the page, its self-contained
+// download and the spoiler log, all named after the game.
+async function showSpoiler(result) {
+  $('spoiler').hidden = result.mapSvg === null;
+  if (result.mapSvg === null) return;
+  // Parsed into the page, so its pictures (data/spoilermap/…) load from beside the page.
+  const svg = new DOMParser().parseFromString(result.mapSvg, 'image/svg+xml').documentElement;
+  addViewBox(svg);
+  $('map').replaceChildren(document.importNode(svg, true));
+  showLegend();
+  if (result.spoilerJson !== null) {
+    linkTo('download-json', result.spoilerJson, renamed(result.fileName, '.json'), 'application/json');
+  }
+  $('download-map').removeAttribute('href');
+  linkTo('download-map', await selfContainedSvg(result.mapSvg), renamed(result.fileName, '.svg'), 'image/svg+xml');
+}
+
+// What a finished game shows, for a run and a race alike.
+async function showResult(result) {
+  downloadGame(result.image, result.fileName);
+  showMessages(result.messages);
+  $('check-code').textContent = result.checkCode;
+  $('result').hidden = false;
+  state.lastGame = { image: result.image, worldMap: result.worldMap };
+  // In view at once: the map's download, made after, must not scroll the page later.
+  const links = showSpoiler(result);
+  $('result').scrollIntoView({ block: 'nearest' });
+  await links;
+}
+
+// The checks both a run and a race make before any work; false when one refused.
+function readyToRun() {
   clearResult();
   showMessages([]);
   if (!state.image) {
     showError('No game image chosen: choose your Metroid (NES) .nes file above, or drop it on the page.');
-    return;
+    return false;
   }
+  return true;
+}
+
+async function randomize() {
+  if (!readyToRun()) return;
   const seed = $('seed').value;
   if (seed === '') {
     showError('The seed is empty: type one, or press Generate for a seed that works.');
@@ -275,15 +367,73 @@ async function randomize() {
       if (result.badSeed) showSuggestion(await state.tessa.suggestSeed(state.image.bytes, seed, $('flags').value));
       return;
     }
-    download(result.image, result.fileName, 'application/octet-stream');
-    showMessages(result.messages);
-    $('check-code').textContent = result.checkCode;
+    $('share-row').hidden = false;
     $('share-text').value = `${state.tessa.version} ${seed} ${flags()}`;
-    $('result').hidden = false;
-    showMap(result.mapSvg);
-    state.lastGame = { image: result.image, worldMap: result.worldMap };
+    $('download-patch').hidden = true;
+    result.messages = [...state.tessa.seedWarnings(seed), ...result.messages];
+    await showResult(result);
   } finally {
     $('randomize').disabled = false;
+  }
+}
+
+// A race game: a secret seed nobody sees, the game and the patch to hand out; the spoiler only
+// behind "Show spoiler". Nothing on the page or in a name carries the seed.
+async function race() {
+  if (!readyToRun()) return;
+  $('race').disabled = true;
+  try {
+    const result = await state.tessa.race(state.image.bytes, $('flags').value);
+    if (!result.ok) {
+      showError(result.error);
+      return;
+    }
+    $('share-row').hidden = true;
+    linkTo('download-patch', result.patch, renamed(result.fileName, '.ips'), 'application/octet-stream');
+    await showResult(result);
+  } finally {
+    $('race').disabled = false;
+  }
+}
+
+// ---- a shared race patch on the player's own image ----
+
+async function choosePatch() {
+  const file = $('patch-file').files[0];
+  if (!file) return;
+  state.patch = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
+  $('patch-status').textContent = `Patch: ${file.name}`;
+  updateRunButton();
+}
+
+async function applyPatch() {
+  showError('', 'apply-error');
+  $('apply-result').hidden = true;
+  if (!state.image) {
+    showError('No game image chosen: choose your own clean Metroid (NES) image above first.', 'apply-error');
+    return;
+  }
+  const result = await state.tessa.applyPatch(state.patch.bytes, state.patch.name, state.image.bytes);
+  if (!result.ok) {
+    showError(result.error, 'apply-error');
+    return;
+  }
+  $('apply-check-code').textContent = result.checkCode;
+  const url = URL.createObjectURL(new Blob([result.image], { type: 'application/octet-stream' }));
+  if ($('download-applied').href.startsWith('blob:')) URL.revokeObjectURL($('download-applied').href);
+  $('download-applied').href = url;
+  $('download-applied').download = downloadName(renamed(state.patch.name.replace(/\.ips$/i, ''), '.nes'));
+  $('apply-result').hidden = false;
+  $('download-applied').click();
+}
+
+function showSeedWarnings() {
+  const list = $('seed-warnings');
+  list.replaceChildren();
+  for (const text of state.tessa.seedWarnings($('seed').value)) {
+    const item = document.createElement('li');
+    item.textContent = text;
+    list.append(item);
   }
 }
 
@@ -305,7 +455,10 @@ async function copyShare() {
 function applyShareLink() {
   const params = new URLSearchParams(location.hash.slice(1));
   if (!params.has('seed') && !params.has('flags')) return;
-  if (params.has('seed')) $('seed').value = params.get('seed');
+  if (params.has('seed')) {
+    $('seed').value = params.get('seed');
+    showSeedWarnings();
+  }
   if (params.has('flags')) {
     $('flags').value = params.get('flags');
     flagsTyped();
@@ -340,6 +493,7 @@ async function start() {
     const response = await fetch(file.split('/').map(encodeURIComponent).join('/'));
     state.tessa.setPatchFile(file.slice('data/patches/'.length), new Uint8Array(await response.arrayBuffer()));
   }
+  state.pictures = files.filter((f) => f.startsWith('data/spoilermap/') && f.endsWith('.png'));
   $('version').textContent = state.tessa.version;
   buildOptions();
 
@@ -365,11 +519,17 @@ async function start() {
     if (!$('remember-image').checked) await forgetImage().catch(() => {});
     else if (state.image) await rememberImage(state.image).catch(() => {});
   });
-  $('seed').addEventListener('input', saveSettings);
+  $('seed').addEventListener('input', () => { saveSettings(); showSeedWarnings(); });
+  $('seed').addEventListener('keydown', (e) => {
+    if (e.key === 'Enter' && !$('randomize').disabled) randomize();
+  });
   $('flags').addEventListener('input', flagsTyped);
   $('flags').addEventListener('change', () => { $('flags').value = flags(); saveSettings(); });
   $('generate').addEventListener('click', generate);
   $('randomize').addEventListener('click', randomize);
+  $('race').addEventListener('click', race);
+  $('patch-file').addEventListener('change', choosePatch);
+  $('apply-patch').addEventListener('click', applyPatch);
   $('copy-share').addEventListener('click', copyShare);
   $('copy-link').addEventListener('click', copyLink);
   state.play = new Play(state.tessa, globalThis.jsnes);
@@ -388,6 +548,7 @@ async function start() {
     const remembered = await recallImage().catch(() => null);
     if (remembered) await useImage(remembered.name, remembered.bytes, true);
   }
+  showSeedWarnings();
   updateRunButton();
   document.documentElement.dataset.ready = 'true';
 }

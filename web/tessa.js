@@ -64,15 +64,22 @@ export class Tessa {
     return known;
   }
 
-  withDigests(digests, call) {
-    this.core.forgetDigests();
-    for (const [algorithm, input, value] of [this.emptySeedDigest, ...digests]) {
-      this.core.handDigest(algorithm, input, value);
-    }
-    try {
-      return call();
-    } finally {
+  // Calls the core with these digests handed in. A digest the core asks for that exists only
+  // inside the call (the finished game's, for its check code) comes back as `needDigest`: it is
+  // computed and the call made again with it, a few times at most.
+  async withDigests(digests, call) {
+    digests = [this.emptySeedDigest, ...digests];
+    for (let round = 0; ; ++round) {
       this.core.forgetDigests();
+      for (const [algorithm, input, value] of digests) this.core.handDigest(algorithm, input, value);
+      let result;
+      try {
+        result = call();
+      } finally {
+        this.core.forgetDigests();
+      }
+      if (!result?.needDigest || round >= 4) return result;
+      digests.push([result.needDigest, result.needInput, await digest(result.needDigest, result.needInput)]);
     }
   }
 
@@ -82,17 +89,40 @@ export class Tessa {
     return this.withDigests(digests, () => this.core.inspectImage(image));
   }
 
-  // One whole run. { ok, error?, badSeed?, image, fileName, mapSvg (null without a map), messages, checkCode }.
-  // The check code is not among the messages: the page shows it once, beside the download.
+  // One whole run. { ok, error?, badSeed?, image, fileName, checkCode, mapSvg and spoilerJson (null
+  // without a map), messages }. The check code is not among the messages: the page shows it once.
   async run(image, seed, flags) {
     seed = wellFormed(seed);
     const digests = [await this.seedDigest(seed), await this.imageDigest(image)];
-    const result = this.withDigests(digests, () => this.core.run(image, seed, flags));
-    if (!result.ok) return result;
-    // The check code covers the game without its header, as the tool's does.
-    const body = result.image.subarray(this.core.imageBodyOffset(result.image));
-    result.checkCode = this.core.checkCodeFromDigest(await digest('SHA-256', body));
-    return result;
+    return this.withDigests(digests, () => this.core.run(image, seed, flags));
+  }
+
+  // A race game with this secret seed (one try): as `run`, plus `patch`, the IPS patch from `image`.
+  async raceWith(image, secret, flags) {
+    const digests = [await this.seedDigest(secret), await this.imageDigest(image)];
+    return this.withDigests(digests, () => this.core.race(image, secret, flags));
+  }
+
+  // A race game as the tool's --race makes one: a fresh secret of 128 bits from the browser's
+  // entropy, another after a bad seed. The secret is never returned, shown or stored.
+  async race(image, flags) {
+    const tries = this.core.raceTries();
+    for (let i = 1; ; ++i) {
+      const bytes = crypto.getRandomValues(new Uint8Array(16));
+      const secret = Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+      const result = await this.raceWith(image, secret, flags);
+      if (result.ok || !result.badSeed || i >= tries) return result;
+    }
+  }
+
+  // A shared race patch applied to the player's own image: { ok, error?, image, checkCode }.
+  async applyPatch(patch, patchName, image) {
+    return this.withDigests([await this.imageDigest(image)], () => this.core.applyPatch(patch, patchName, image));
+  }
+
+  // The tool's warnings for a seed with white space at an end or inside, each as it prints it.
+  seedWarnings(seed) {
+    return this.core.seedWarnings(wellFormed(seed));
   }
 
   // { ok, error?, badSeed? } for a run in memory with this seed and these flags.

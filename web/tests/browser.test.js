@@ -9,7 +9,8 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  cli, launchChromium, makeTempDir, nativeBuild, nativeVerdicts, runNative, serve, site, writeSyntheticImages,
+  cli, launchChromium, makeTempDir, nativeApply, nativeBuild, nativeVerdicts, runNative, serve, site,
+  writeSyntheticImages,
 } from './support.js';
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -63,6 +64,12 @@ async function randomize(page) {
   assert.equal(await page.$eval('#error', (e) => (e.hidden ? '' : e.textContent)), '');
 }
 
+// Whether the element is wholly inside the window, without scrolling.
+const inView = (page, selector) => page.$eval(selector, (e) => {
+  const box = e.getBoundingClientRect();
+  return box.height > 0 && box.top >= 0 && box.bottom <= window.innerHeight;
+});
+
 async function setSeed(page, seed) {
   await page.$eval('#seed', (e, s) => { e.value = s; e.dispatchEvent(new Event('input')); }, seed);
 }
@@ -85,7 +92,8 @@ test('a run in the browser downloads the native tool\'s game and shows the map',
   assert.equal(sha256(game), sha256(native.image));
   assert.equal(await text(page, '#check-code'), native.checkCode);
   assert.equal(await page.$eval('#share-text', (e) => e.value), 'v07b 1 CGIWI');
-  assert.equal(await page.$eval('#map-section', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#spoiler', (e) => e.hidden), false);
+  await page.click('#spoiler summary');
   const drawn = await page.$eval('#map svg', (svg) => svg.querySelectorAll('image').length);
   assert.ok(drawn > 0, 'the map shows no pictures');
   await page.waitForFunction((n) => performance.getEntriesByType('resource').filter((e) => e.name.endsWith('.png')).length >= n, {}, 1);
@@ -117,6 +125,99 @@ test('the options and the flag string follow each other', async () => {
   await page.close();
 });
 
+test('after a run the game, its check code and the spoiler are in view; a failed seed clears them', async () => {
+  const downloads = path.join(dir, 'result-downloads');
+  const { page } = await openPage(downloads);
+  await (await page.$('#image-file')).uploadFile(images.headered);
+  await page.waitForFunction(() => document.getElementById('image-status').textContent.startsWith('Image:'));
+  await setSeed(page, '1');
+  // Enter in the seed field randomizes.
+  await page.focus('#seed');
+  await page.keyboard.press('Enter');
+  await page.waitForSelector('#result:not([hidden])');
+  for (const shown of ['#check-code', '#download-game', '#spoiler summary']) assert.ok(await inView(page, shown), shown);
+  assert.equal(await page.$eval('#spoiler', (e) => e.open), false);
+  assert.ok(await page.$$eval('#legend li', (items) => items.length) > 0, 'no legend');
+
+  // The map downloads as one file named after the game, pictures inlined, scaling by its viewBox;
+  // the spoiler log is the tool's.
+  const native = runNative(images.headered, '1', 'CGIWI');
+  await page.click('#spoiler summary');
+  await page.waitForFunction(() => document.getElementById('download-map').href.startsWith('blob:'));
+  await page.click('#download-map');
+  const map = (await waitForFile(downloads, 'Tessaquorbine_1_CGIWI.svg')).toString('utf8');
+  assert.match(map, /^<svg[^>]* viewBox="0 0 \d+ \d+"/);
+  assert.match(map, /href="data:image\/png;base64,/);
+  assert.doesNotMatch(map, /href="data\/spoilermap/);
+  assert.match(native.mapSvg, /href="data\/spoilermap/); // the tool's Map.svg keeps its references
+  await page.click('#download-json');
+  assert.equal((await waitForFile(downloads, 'Tessaquorbine_1_CGIWI.json')).toString('utf8'), native.spoilerJson);
+
+  await setSeed(page, '3');
+  await page.click('#randomize');
+  await page.waitForSelector('#error:not([hidden])');
+  assert.equal(await page.$eval('#result', (e) => e.hidden), true);
+  assert.equal(await page.$$eval('#map svg', (e) => e.length), 0);
+  await page.close();
+});
+
+test('Choose file shows the keyboard focus, and a seed with spaces gets the tool\'s warnings', async () => {
+  const { page } = await openPage(path.join(dir, 'unused-downloads'));
+  for (let i = 0; i < 10 && !(await page.evaluate(() => document.activeElement.id === 'image-file')); ++i) {
+    await page.keyboard.press('Tab');
+  }
+  const ring = await page.$eval('label[for="image-file"]', (e) => getComputedStyle(e).outlineStyle);
+  assert.notEqual(ring, 'none');
+
+  for (const seed of [' 7', 'race night', '7']) {
+    await setSeed(page, seed);
+    const shown = await page.$$eval('#seed-warnings li', (items) => items.map((e) => e.textContent));
+    const tool = runNative(images.headered, seed, 'CGIWI').stderr.split('\n').filter((l) => /^Warning: .*seed/.test(l));
+    assert.deepEqual(shown, tool, seed);
+    if (seed !== '7') assert.ok(shown.length > 0, seed);
+  }
+  await page.close();
+});
+
+test('a race game downloads under its code with its patch, the spoiler only on request', async () => {
+  const downloads = path.join(dir, 'race-downloads');
+  const { page } = await openPage(downloads);
+  await (await page.$('#image-file')).uploadFile(images.headered);
+  await page.waitForFunction(() => document.getElementById('image-status').textContent.startsWith('Image:'));
+  await page.click('#race');
+  await page.waitForSelector('#result:not([hidden]), #error:not([hidden])');
+  const code = await text(page, '#check-code');
+  const name = `Tessaquorbine_RACE-${code}_CGIWI.nes`;
+  const game = await waitForFile(downloads, name);
+  assert.equal(await page.$eval('#share-row', (e) => e.hidden), true);
+  assert.equal(await page.$eval('#spoiler', (e) => e.open), false);
+  await page.click('#download-patch');
+  const patch = await waitForFile(downloads, name.replace(/\.nes$/, '.ips'));
+  assert.deepEqual(readdirSync(downloads).sort(), [name, name.replace(/\.nes$/, '.ips')].sort());
+
+  // The patch makes this very game from the clean image (the native side pretends the synthetic
+  // image is one); on the page the synthetic image is refused, with the dump it needs.
+  const patchFile = path.join(downloads, name.replace(/\.nes$/, '.ips'));
+  const applied = nativeApply(patchFile, images.headered);
+  assert.ok(applied.image.equals(game));
+  assert.equal(applied.checkCode, code);
+  assert.ok(patch.length > 0);
+  await (await page.$('#patch-file')).uploadFile(patchFile);
+  await page.waitForFunction(() => !document.getElementById('apply-patch').disabled);
+  await page.click('#apply-patch');
+  await page.waitForSelector('#apply-error:not([hidden])');
+  assert.match(await text(page, '#apply-error'), /^This image is not the one the patch is made for: it needs the clean dump/);
+  await page.close();
+});
+
+test('opened from a copy on disk, the page says what to do', async () => {
+  const page = await browser.newPage();
+  await page.goto('file://' + path.resolve(site, 'index.html'));
+  assert.equal(await page.$eval('#file-page', (e) => e.hidden), false);
+  assert.match(await text(page, '#file-page'), /serve its folder/);
+  await page.close();
+});
+
 // Before the offline test, which finds the image and the seed that this one must leave remembered.
 test('the page takes the seeds the tool takes, downloads a long one, and remembers only a game', async () => {
   const downloads = path.join(dir, 'long-downloads');
@@ -137,7 +238,7 @@ test('the page takes the seeds the tool takes, downloads a long one, and remembe
   // A seed of 300 characters that works downloads, under a name the file system takes.
   const work = makeTempDir();
   const long = Array.from({ length: 20 }, (_, i) => 'long seed '.repeat(30) + i).find((seed) =>
-    spawnSync(cli, ['--rom', images.headered, '--seed', seed, '--out', path.join(work, 'o.nes')]).status === 0);
+    spawnSync(cli, ['--rom', images.headered, '--seed', seed, '--out', path.join(work, 'o.nes')], { cwd: work }).status === 0);
   assert.ok(long, 'none of the long seeds works');
   await setSeed(page, long);
   await randomize(page);
@@ -158,8 +259,12 @@ test('the page takes the seeds the tool takes, downloads a long one, and remembe
   const noise = path.join(dir, 'noise.nes');
   writeFileSync(noise, Buffer.alloc(131088, 0xbc));
   await (await page.$('#image-file')).uploadFile(noise);
-  await page.waitForSelector('#error:not([hidden])');
-  assert.match(await text(page, '#error'), /^"noise\.nes" is not a Metroid game image/);
+  await page.waitForSelector('#image-error:not([hidden])');
+  const refusal = await text(page, '#image-error');
+  assert.match(refusal, /^"noise\.nes" is not a Metroid image: .*The image "headered\.nes" stays in use\.$/);
+  assert.doesNotMatch(refusal, /\.\./);
+  assert.match(await text(page, '#image-status'), /^Remembered image: headered\.nes/);
+  assert.ok(await inView(page, '#image-error'), 'the refusal is out of view');
   await page.close();
 });
 

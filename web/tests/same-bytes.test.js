@@ -1,10 +1,15 @@
 // The page's core against the native tool: the same image, map and check code, byte for byte, and
 // the same verdict on every seed.
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync } from 'node:fs';
+import { rmSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
-import { loadTessa, makeTempDir, nativeVerdicts, runNative, writeSyntheticImages } from './support.js';
+import { readFileSync as read, writeFileSync } from 'node:fs';
+import path from 'node:path';
+
+import {
+  loadTessa, makeTempDir, nativeApply, nativeRace, nativeVerdicts, runNative, writeSyntheticImages,
+} from './support.js';
 
 let tessa, dir, images;
 before(async () => {
@@ -33,7 +38,7 @@ let games = 0;
 for (const c of cases) {
   test(`seed "${c.seed}" flags "${c.flags}" on the ${c.image} image`, async () => {
     const native = runNative(images[c.image], c.seed, c.flags);
-    const bytes = new Uint8Array(readFileSync(images[c.image]));
+    const bytes = new Uint8Array(read(images[c.image]));
     const web = await tessa.run(bytes, c.seed, c.flags);
     if (native.status !== 0) {
       assert.equal(native.status, 1, native.stderr);
@@ -53,11 +58,15 @@ for (const c of cases) {
     assert.equal(web.fileName, native.fileName);
     assert.ok(Buffer.from(web.image).equals(native.image), 'the images differ');
     assert.equal(web.mapSvg, native.mapSvg);
+    assert.equal(web.spoilerJson, native.spoilerJson);
     assert.equal(web.checkCode, native.checkCode);
     // The dump warning the tool prints on its error stream is among the page's messages (the tool
     // may print other warnings beside it, about the seed's spaces for one).
     const dumpWarning = native.stderr.split('\n').find((line) => line.startsWith('Warning: the original ROM'));
     assert.ok(dumpWarning && web.messages.includes(dumpWarning), native.stderr);
+    // The seed's white-space warnings, as the tool prints them.
+    for (const warning of tessa.seedWarnings(c.seed)) assert.ok(native.stderr.split('\n').includes(warning), warning);
+    if (c.seed === 'race night') assert.ok(tessa.seedWarnings(c.seed).length > 0);
     ++games;
   });
 }
@@ -70,7 +79,7 @@ test('seed checks and the next working seed agree with the tool over a range of 
   const works = nativeVerdicts(images.headered, '1', 40, 'BOXXL');
   assert.equal(works.size, 40);
   assert.ok([...works.values()].includes(false), 'the range should hold a bad seed');
-  const bytes = new Uint8Array(readFileSync(images.headered));
+  const bytes = new Uint8Array(read(images.headered));
   for (const [seed, ok] of works) {
     assert.equal((await tessa.seedWorks(bytes, seed, 'BOXXL')).ok, ok, `seed ${seed}`);
   }
@@ -81,7 +90,7 @@ test('seed checks and the next working seed agree with the tool over a range of 
 });
 
 test('an image is inspected before use: too short is refused with the reason, unknown gets the warning', async () => {
-  const synthetic = await tessa.inspectImage(new Uint8Array(readFileSync(images.headerless)));
+  const synthetic = await tessa.inspectImage(new Uint8Array(read(images.headerless)));
   assert.equal(synthetic.ok, true, synthetic.error);
   assert.match(synthetic.warning, /^Warning: the original ROM is not the known clean dump/);
 
@@ -103,15 +112,96 @@ test('flag strings and options convert both ways as the tool reads them', () => 
   assert.equal(tessa.flagsOfOptions({}), 'CGIWI');
 });
 
-test('a digest the page did not hand in stops the call instead of being guessed', async () => {
-  const bytes = new Uint8Array(readFileSync(images.headered));
-  tessa.core.forgetDigests();
-  const unseeded = tessa.core.seedWorks(bytes, '1', 'CGIWI');
-  assert.equal(unseeded.ok, false);
-  assert.equal(unseeded.error, 'The page did not hand in the SHA-512 digest this step needs');
-  // The right digest handed in under other bytes does not count either.
+test('a digest the page did not hand in is asked for, never guessed', async () => {
+  const bytes = new Uint8Array(read(images.headered));
+  const encode = (text) => new TextEncoder().encode(text);
+  // The right digest handed in under other bytes does not count.
+  const [, emptyInput, emptyValue] = tessa.emptySeedDigest;
   const [algorithm, , value] = await tessa.seedDigest('2');
-  const other = tessa.withDigests([[algorithm, new TextEncoder().encode('1'), value]],
-    () => tessa.core.seedWorks(bytes, '2', 'CGIWI'));
+  tessa.core.forgetDigests();
+  tessa.core.handDigest('SHA-512', emptyInput, emptyValue);
+  tessa.core.handDigest(algorithm, encode('1'), value);
+  const other = tessa.core.seedWorks(bytes, '2', 'CGIWI');
+  tessa.core.forgetDigests();
   assert.equal(other.ok, false);
+  assert.equal(other.needDigest, 'SHA-512');
+  assert.equal(new TextDecoder().decode(other.needInput), '2');
+});
+
+// The synthetic image passes for the clean dump when its body's SHA-1 is handed in as the dump's,
+// as the native tests pretend through their digest seam.
+const cleanSha1 = Uint8Array.from(Buffer.from('fdbfc7871962f72a1ef57e5a7e456164fb93430b', 'hex'));
+function applyAsClean(patch, image) {
+  const body = image.subarray(tessa.core.imageBodyOffset(image));
+  return tessa.withDigests([['SHA-1', body, cleanSha1]], () => tessa.core.applyPatch(patch, 'race.ips', image));
+}
+
+test('a race game from a given secret is the native one, and its patch makes it from either dump', async () => {
+  const secrets = ['0123456789abcdef0123456789abcdef', 'fedcba9876543210fedcba9876543210',
+    '00000000000000000000000000000001', '5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a', 'c0ffee00c0ffee00c0ffee00c0ffee00'];
+  let races = 0;
+  for (const [kind, flags] of [['headered', 'CGIWI'], ['headerless', 'AHCEC']]) {
+    const image = new Uint8Array(read(images[kind]));
+    const secret = [];
+    let web;
+    for (const s of secrets) {
+      web = await tessa.raceWith(image, s, flags);
+      if (web.ok) { secret.push(s); break; }
+      assert.equal(web.badSeed, true, web.error);
+    }
+    assert.ok(web.ok, 'no secret gave a race game');
+    const native = nativeRace(images[kind], secret[0], flags);
+    assert.equal(web.fileName, native.fileName);
+    assert.match(web.fileName, /^Tessaquorbine_RACE-[0-9A-F]{4}-[0-9A-F]{4}_/);
+    assert.equal(web.checkCode, native.checkCode);
+    assert.ok(Buffer.from(web.image).equals(native.image), 'the games differ');
+    assert.ok(Buffer.from(web.patch).equals(native.patch), 'the patches differ');
+    assert.equal(web.mapSvg, native.mapSvg);
+    assert.equal(web.spoilerJson, native.spoilerJson);
+    for (const shown of [web.fileName, web.spoilerJson, web.mapSvg, ...web.messages]) {
+      assert.ok(!shown.includes(secret[0]), 'the secret seed is shown');
+    }
+
+    // The patch on the clean image of either kind: the race game in that kind, as the tool applies it.
+    const patchFile = path.join(dir, 'race.ips');
+    writeFileSync(patchFile, web.patch);
+    for (const target of ['headered', 'headerless']) {
+      const applied = await applyAsClean(web.patch, new Uint8Array(read(images[target])));
+      assert.equal(applied.ok, true, applied.error);
+      const expected = nativeApply(patchFile, images[target]);
+      assert.ok(Buffer.from(applied.image).equals(expected.image), `applied to the ${target} image`);
+      assert.equal(applied.checkCode, web.checkCode);
+      assert.equal(expected.checkCode, web.checkCode);
+      const offset = (bytes) => tessa.core.imageBodyOffset(bytes);
+      assert.ok(Buffer.from(applied.image.subarray(offset(applied.image))).equals(
+        Buffer.from(web.image.subarray(offset(web.image)))), 'the bodies differ');
+    }
+    ++races;
+  }
+  assert.equal(races, 2);
+});
+
+test('a patch is refused as the tool refuses it: another image, not IPS, cut short', async () => {
+  const image = new Uint8Array(read(images.headered));
+  const web = await tessa.raceWith(image, '0123456789abcdef0123456789abcdef', 'CGIWI');
+  const patch = web.ok ? web.patch : (await tessa.raceWith(image, 'fedcba9876543210fedcba9876543210', 'CGIWI')).patch;
+  // The synthetic image is not the clean dump: the page says which dump the patch needs.
+  const notClean = await tessa.applyPatch(patch, 'race.ips', image);
+  assert.equal(notClean.ok, false);
+  assert.match(notClean.error, /^This image is not the one the patch is made for: it needs the clean dump/);
+  for (const bad of [new TextEncoder().encode('hello'), patch.subarray(0, patch.length >> 1)]) {
+    const file = path.join(dir, 'bad.ips');
+    writeFileSync(file, bad);
+    const native = (() => {
+      try {
+        nativeApply(file, images.headered);
+        return null;
+      } catch (e) {
+        return e.stderr.toString().trim();
+      }
+    })();
+    const refused = await applyAsClean(bad, image);
+    assert.equal(refused.ok, false);
+    assert.equal(refused.error, native.replace(file, 'race.ips'));
+  }
 });

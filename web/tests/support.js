@@ -64,9 +64,41 @@ export function runNative(image, seed, flags) {
       fileName: saved,
       image: saved ? read(saved) : null,
       mapSvg: read('Map.svg')?.toString('utf8') ?? null,
+      spoilerJson: read('Spoiler.json')?.toString('utf8') ?? null,
       checkCode: /^Check code: (.*)$/m.exec(run.stdout)?.[1],
     };
   });
+}
+
+// The native race game from a given secret (the tool draws its own): its files by name, and the
+// game's name and check code.
+export function nativeRace(image, secret, flags) {
+  const dir = makeTempDir();
+  try {
+    const out = execFileSync(path.join(nativeBuild, 'tests/race_reference'), ['race', image, secret, flags, dir],
+                             { encoding: 'utf8', cwd: root }); // the patch files under data/
+    const [fileName, checkCode] = out.trim().split('\n');
+    const read = (name) => { try { return readFileSync(path.join(dir, name)); } catch { return null; } };
+    return {
+      fileName, checkCode, image: read(fileName), patch: read(fileName.replace(/\.nes$/, '.ips')),
+      mapSvg: read('Map.svg')?.toString('utf8') ?? null, spoilerJson: read('Spoiler.json')?.toString('utf8') ?? null,
+    };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// A shared patch applied natively to the synthetic image, taken for the clean dump.
+export function nativeApply(patchFile, image) {
+  const dir = makeTempDir();
+  try {
+    const out = path.join(dir, 'game.nes');
+    const code = execFileSync(path.join(nativeBuild, 'tests/race_reference'), ['apply', patchFile, image, out],
+                              { encoding: 'utf8' }).trim();
+    return { image: readFileSync(out), checkCode: code };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // A batch check of `count` seeds from `firstSeed`: seed to its verdict, true for a game.
