@@ -113,6 +113,171 @@ int runBatch(const Settings& settings, const BatchOptions& options, std::ostream
         out, err);
 }
 
+namespace {
+
+// The outcomes between the workers and the report. Outcome i waits in slot i % window until the
+// report reaches it; a worker takes index i only while i < reported + window, so the slot's
+// previous outcome has been reported by then.
+class OutcomeQueue {
+  public:
+    OutcomeQueue(const BatchOptions& options)
+        : count_(options.count), window_(std::max(1u, options.window)), interrupt_(options.interrupt),
+          slots_(window_) {}
+
+    unsigned window() const { return window_; }
+    bool interrupted() const { return interrupt_ && interrupt_->load() != 0; }
+
+    // The next seed's index for a worker; none once every seed is handed out or the batch stops.
+    std::optional<unsigned> take() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return next_ >= count_ || stopping_ || next_ - reported_ < window_; });
+        if (next_ >= count_ || stopping_ || interrupted()) return std::nullopt;
+        return next_++;
+    }
+
+    void put(unsigned i, BatchOutcome outcome) {
+        {
+            std::lock_guard lock(mutex_);
+            slots_[i % window_] = std::move(outcome);
+        }
+        changed_.notify_all();
+    }
+
+    // Outcome i, once its run has finished; none when the batch stopped before anyone took it.
+    std::optional<BatchOutcome> waitFor(unsigned i) {
+        std::optional<BatchOutcome> outcome;
+        {
+            std::unique_lock lock(mutex_);
+            // A signal handler cannot wake this wait, hence the poll.
+            while (!slots_[i % window_].has_value()) {
+                if (interrupted() && !stopping_) {
+                    stopping_ = true;
+                    changed_.notify_all();
+                }
+                if (stopping_ && i >= next_) return std::nullopt;
+                changed_.wait_for(lock, std::chrono::milliseconds(50));
+            }
+            outcome = std::move(slots_[i % window_]);
+            slots_[i % window_].reset();
+            ++reported_;
+        }
+        changed_.notify_all();
+        return outcome;
+    }
+
+    // No further seed is handed out; the runs under way finish whole, so every game on disk gets
+    // its map, its report line and its log line.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    const unsigned count_, window_;
+    const std::atomic<int>* interrupt_;
+    std::vector<std::optional<BatchOutcome>> slots_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    unsigned next_ = 0, reported_ = 0;
+    bool stopping_ = false;
+};
+
+// One seed's run, timed; a failure of the run itself is a failed outcome like any other.
+BatchOutcome timedRun(const std::function<BatchOutcome(const std::string& seed)>& runSeed,
+                      const std::string& seed) {
+    const auto start = std::chrono::steady_clock::now();
+    BatchOutcome outcome;
+    try {
+        outcome = runSeed(seed);
+    } catch (const std::exception& e) {
+        outcome = BatchOutcome();
+        outcome.text = e.what();
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    outcome.micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+    return outcome;
+}
+
+// Log lines go out in seed order, a chunk at a time; after a failure no later chunk is tried,
+// so the log never has a gap in the middle.
+class BatchLog {
+  public:
+    explicit BatchLog(unsigned chunk) : chunk_(chunk) {}
+
+    void add(const std::string& seed, const std::string& line) {
+        if (!firstSeed_) firstSeed_ = seed;
+        lines_ += line;
+        if (++logged_ % chunk_ == 0) flush();
+    }
+
+    void flush() {
+        if (lines_.empty() || failure_) return;
+        try {
+            appendLogLines("Log.txt", lines_);
+        } catch (const std::system_error& e) {
+            failure_ = "The games were saved, but the log lines from seed " + *firstSeed_ +
+                       " on could not be added to Log.txt (left as it was): " + e.code().message();
+        }
+        lines_.clear();
+        firstSeed_.reset();
+    }
+
+    const std::optional<std::string>& failure() const { return failure_; }
+
+  private:
+    const unsigned chunk_;
+    std::string lines_;
+    std::optional<std::string> failure_;
+    std::optional<std::string> firstSeed_;
+    unsigned logged_ = 0;
+};
+
+// What the summary counts.
+struct BatchTally {
+    unsigned succeeded = 0;
+    int singleExit = 0; // the exit code when the batch is one seed
+    std::map<std::string, unsigned> failures;
+
+    void count(const BatchOutcome& o) {
+        if (o.ok) {
+            ++succeeded;
+            return;
+        }
+        ++failures[o.text];
+        singleExit = o.refused || o.badSeed ? 1 : 2;
+    }
+    unsigned ran() const {
+        unsigned n = succeeded;
+        for (const auto& entry : failures)
+            n += entry.second;
+        return n;
+    }
+};
+
+// False when the line could not be written.
+bool writeReportLine(std::ostream& out, const std::string& seed, const BatchOutcome& o, bool timing) {
+    out << seed << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text;
+    if (timing) out << '\t' << o.micros;
+    out << '\n';
+    return bool(out);
+}
+
+// False when the summary could not be written.
+bool writeSummary(std::ostream& out, const BatchTally& tally, unsigned count, bool interrupted) {
+    const unsigned ran = tally.ran();
+    out << ran << " runs: " << tally.succeeded << " succeeded, " << ran - tally.succeeded << " failed\n";
+    for (const auto& [message, n] : tally.failures)
+        out << n << '\t' << message << '\n';
+    if (interrupted) out << "Interrupted: the batch stopped after " << ran << " of " << count << " seeds\n";
+    out << std::flush;
+    return bool(out);
+}
+
+} // namespace
+
 int reportBatch(const BatchOptions& options,
                 const std::function<BatchOutcome(const std::string& seed)>& runSeed, std::ostream& out,
                 std::ostream& err) {
@@ -120,150 +285,44 @@ int reportBatch(const BatchOptions& options,
         return options.count == 1 ? options.singleSeed : std::to_string(options.firstSeed + i);
     };
 
-    // Outcome i waits in slot i % window until the report reaches it. A worker takes index i only
-    // while i < reported + window, so the slot's previous outcome has been reported by then.
-    const unsigned window = std::max(1u, options.window);
-    std::vector<std::optional<BatchOutcome>> slots(window);
-    std::mutex mutex;
-    std::condition_variable changed;
-    unsigned next = 0, reported = 0;
-    // Once set, no further seed is handed out; the runs under way finish whole, so every game on
-    // disk gets its map, its report line and its log line.
-    bool stopping = false;
-    const auto interrupted = [&] { return options.interrupt && options.interrupt->load() != 0; };
-
+    OutcomeQueue queue(options);
     auto worker = [&] {
-        for (;;) {
-            unsigned i = 0;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock,
-                             [&] { return next >= options.count || stopping || next - reported < window; });
-                if (next >= options.count || stopping || interrupted()) return;
-                i = next++;
-            }
-            const auto start = std::chrono::steady_clock::now();
-            BatchOutcome outcome;
-            try {
-                outcome = runSeed(seedOf(i));
-            } catch (const std::exception& e) {
-                outcome = BatchOutcome();
-                outcome.text = e.what();
-            }
-            const auto elapsed = std::chrono::steady_clock::now() - start;
-            outcome.micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-            {
-                std::lock_guard lock(mutex);
-                slots[i % window] = std::move(outcome);
-            }
-            changed.notify_all();
-        }
+        while (auto i = queue.take())
+            queue.put(*i, timedRun(runSeed, seedOf(*i)));
     };
     std::vector<std::thread> threads;
     const unsigned jobs = std::max(1u, std::min(options.jobs, options.count));
     for (unsigned j = 0; j < jobs; ++j)
         threads.emplace_back(worker);
-    const auto stop = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        changed.notify_all();
-    };
 
-    // Log lines go out in seed order, a chunk at a time; after a failure no later chunk is tried,
-    // so the log never has a gap in the middle.
-    std::string logLines;
-    std::optional<std::string> logFailure;
-    std::optional<std::string> firstLoggedSeed;
-    auto flushLog = [&] {
-        if (logLines.empty() || logFailure) return;
-        try {
-            appendLogLines("Log.txt", logLines);
-        } catch (const std::system_error& e) {
-            logFailure = "The games were saved, but the log lines from seed " + *firstLoggedSeed +
-                         " on could not be added to Log.txt (left as it was): " + e.code().message();
-        }
-        logLines.clear();
-        firstLoggedSeed.reset();
-    };
-
-    unsigned succeeded = 0, logged = 0;
-    int singleExit = 0; // the exit code when the batch is one seed
+    BatchLog log(queue.window());
+    BatchTally tally;
     bool outputFailed = false;
-    std::map<std::string, unsigned> failures;
     for (unsigned i = 0; i < options.count; ++i) {
-        BatchOutcome o;
-        {
-            std::unique_lock lock(mutex);
-            // A signal handler cannot wake this wait, hence the poll; after a stop, a seed nobody
-            // took will never come.
-            bool none = false;
-            while (!slots[i % window].has_value()) {
-                if (interrupted() && !stopping) {
-                    stopping = true;
-                    changed.notify_all();
-                }
-                if (stopping && i >= next) {
-                    none = true;
-                    break;
-                }
-                changed.wait_for(lock, std::chrono::milliseconds(50));
-            }
-            if (none) break;
-            o = std::move(*slots[i % window]);
-            slots[i % window].reset();
-            ++reported;
-        }
-        changed.notify_all();
+        std::optional<BatchOutcome> o = queue.waitFor(i);
+        if (!o) break;
         const std::string seed = seedOf(i);
-        if (o.ok) {
-            ++succeeded;
-            if (!options.check && !o.logLine.empty()) {
-                if (!firstLoggedSeed) firstLoggedSeed = seed;
-                logLines += o.logLine;
-                if (++logged % window == 0) flushLog();
-            }
-        } else {
-            ++failures[o.text];
-            singleExit = o.refused || o.badSeed ? 1 : 2;
-        }
+        tally.count(*o);
+        if (o->ok && !options.check && !o->logLine.empty()) log.add(seed, o->logLine);
         if (outputFailed) continue; // the runs under way still get their log lines
-        out << seed << '\t' << (o.ok ? "OK" : "FAIL") << '\t' << o.text;
-        if (options.timing) out << '\t' << o.micros;
-        out << '\n';
-        if (!out) {
+        if (!writeReportLine(out, seed, *o, options.timing)) {
             outputFailed = true;
-            stop();
+            queue.stop();
         }
-        if (interrupted() && !outputFailed) stop();
+        if (queue.interrupted() && !outputFailed) queue.stop();
     }
     for (auto& t : threads)
         t.join();
-    flushLog();
+    log.flush();
 
-    const unsigned ran = succeeded + [&] {
-        unsigned n = 0;
-        for (const auto& entry : failures)
-            n += entry.second;
-        return n;
-    }();
-    if (!outputFailed) {
-        out << ran << " runs: " << succeeded << " succeeded, " << ran - succeeded << " failed\n";
-        for (const auto& [message, n] : failures)
-            out << n << '\t' << message << '\n';
-        if (interrupted())
-            out << "Interrupted: the batch stopped after " << ran << " of " << options.count << " seeds\n";
-        out << std::flush;
-        outputFailed = !out;
-    }
+    if (!outputFailed) outputFailed = !writeSummary(out, tally, options.count, queue.interrupted());
     if (outputFailed)
-        err << "The report could not be written to standard output; the batch stopped after " << ran
+        err << "The report could not be written to standard output; the batch stopped after " << tally.ran()
             << " seeds\n";
-    if (logFailure) err << *logFailure << '\n';
-    if (outputFailed || logFailure) return 2;
-    if (interrupted()) return 128 + options.interrupt->load();
-    return options.count == 1 ? singleExit : 0;
+    if (log.failure()) err << *log.failure() << '\n';
+    if (outputFailed || log.failure()) return 2;
+    if (queue.interrupted()) return 128 + options.interrupt->load();
+    return options.count == 1 ? tally.singleExit : 0;
 }
 
 } // namespace tessa

@@ -22,7 +22,9 @@
 #include "base/DataFiles.h"
 #include "base/Errors.h"
 #include "engine/BadSeed.h"
+#include "frontend/ImageChoice.h"
 #include "frontend/MainWindow.h"
+#include "frontend/PresetChooser.h"
 #include "frontend/SeedStatus.h"
 #include "run/Pipeline.h"
 #include "run/Run.h"
@@ -128,6 +130,15 @@ void MainWindow::setFlagsFromWidgets() {
     showFlagsWarning(std::nullopt, flagString);
 }
 
+void MainWindow::choosePreset(const std::string& flags) {
+    try {
+        requireWidget("Flags Entry").setEntry(flags);
+        setWidgetsFromFlags();
+    } catch (const std::exception& error) {
+        reportUnexpected("choosing a preset", &error);
+    }
+}
+
 void MainWindow::refreshCheckCode() {
     // A code stands beside the seed only while seed and flags are those of the game it belongs to.
     if (checkCode_ && (settings_.getConfigText(key::randomSeed) != checkCode_->seed ||
@@ -168,6 +179,7 @@ void MainWindow::updateWindow() {
             }
         }
         seedStatus_->refresh(settings_);
+        presets_->follow(settings_);
         refreshCheckCode();
     } catch (const std::exception& error) {
         reportUnexpected("updating the window", &error);
@@ -244,6 +256,11 @@ void MainWindow::suggestWorkingSeed() {
 
 void MainWindow::generateSeed(const std::string& entryName) {
     updateConfigFromWidgets();
+    if (auto missing = missingImage(settings_)) {
+        requireWidget(entryName).setEntry(std::to_string(tessa::generateSeed()));
+        printWarning("The new seed could not be tried: " + *missing);
+        return;
+    }
     SeedFinder finder(settings_);
     const SeedSearch search = finder.freshWorking();
     if (search.seed) {
@@ -287,8 +304,8 @@ void MainWindow::runEmulator() {
         // an emulator installed later is found too.
         for (const char* name : knownEmulators) {
             QString found = QStandardPaths::findExecutable(name);
-            if (found.isEmpty() && !emulatorFolders.isEmpty())
-                found = QStandardPaths::findExecutable(name, emulatorFolders);
+            if (found.isEmpty() && !emulatorFolders_.isEmpty())
+                found = QStandardPaths::findExecutable(name, emulatorFolders_);
             if (found.isEmpty()) continue;
             program = found.toStdString();
             print("No emulator is set; starting " + std::string(name) + " (" + program +
@@ -400,8 +417,8 @@ void MainWindow::showPlaythrough() {
     // Asked once: whoever said yes has chosen spoilers for this session.
     if (!spoilerConfirmed_) {
         spoilerConfirmed_ =
-            confirmSpoiler
-                ? confirmSpoiler()
+            confirmSpoiler_
+                ? confirmSpoiler_()
                 : QMessageBox::question(this, qstr("Show the playthrough?"),
                                         qstr("The playthrough shows where every powerup is and the "
                                              "way to reach it: the whole game spoiled. Show it in "
@@ -411,6 +428,7 @@ void MainWindow::showPlaythrough() {
     try {
         updateConfigFromWidgets();
         setConsoleColor("Success");
+        requireImage(settings_);
         Run run(settings_, readOriginalRom(settings_));
         const Playthrough walked = playthrough(run);
         // One message a line; a world that cannot be finished ends with its fault, shown as a failure.
@@ -440,6 +458,7 @@ void MainWindow::makeRaceGame(const std::string& spoilerFolder) {
         };
         plan.sideFolder = spoilerFolder;
         plan.copyMapPictures = true; // a folder chosen for the spoiler
+        requireImage(settings_);
         performRace(settings_, readOriginalRom(settings_), plan);
     } catch (const std::exception& error) {
         // No seed is suggested: a race's seed is its own secret.
@@ -454,6 +473,7 @@ void MainWindow::applyRacePatch(const std::string& patch, const std::string& gam
         const std::string rom = settings_.getConfigText(key::originalRom);
         const std::optional<Bytes> patchBytes = loadBin(patch);
         if (!patchBytes) throw GenerationError("The patch " + patch + " does not exist");
+        requireImage(settings_);
         checkDestination(rom, game);
         const SharedGame shared = applySharedPatch(*patchBytes, patch, readOriginalRom(settings_));
         writeFileAtomically(game, shared.image);

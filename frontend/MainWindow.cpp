@@ -20,7 +20,9 @@
 
 #include "base/DataFiles.h"
 #include "frontend/Console.h"
+#include "frontend/ImageChoice.h"
 #include "frontend/Placement.h"
+#include "frontend/PresetChooser.h"
 #include "frontend/SeedStatus.h"
 #include "run/Pipeline.h"
 
@@ -56,6 +58,63 @@ void holdAnyLength(QLineEdit* entry) {
     entry->setMaxLength(std::numeric_limits<int>::max());
 }
 
+// The caption of a label, button or box, and its tool tip; a label's text sits centred.
+void showText(QWidget* control, const ControlConfig& config) {
+    if (config.text) {
+        const QString text = qstr(*config.text);
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            label->setText(text);
+            label->setAlignment(Qt::AlignCenter);
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            button->setText(text);
+        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            box->setText(text);
+        }
+    }
+    if (config.toolTip) control->setToolTip(qstr(*config.toolTip));
+    if (auto* label = qobject_cast<QLabel*>(control); label && !config.text)
+        label->setAlignment(Qt::AlignCenter);
+}
+
+// A text view is sized by characters and lines and never scrolls sideways.
+void styleTextView(QPlainTextEdit* view, const ControlConfig& config) {
+    if (config.fixedFont) view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    if (config.flat) view->setFrameShape(QFrame::NoFrame);
+    if (config.readOnly) view->setReadOnly(*config.readOnly);
+    view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view->setWordWrapMode(config.wordWrap.value_or(false) ? QTextOption::WordWrap
+                                                          : QTextOption::WrapAnywhere);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setColors(view, config, QPalette::Base);
+    const double margin = view->document()->documentMargin();
+    const QFontMetrics metrics(view->font());
+    const int frame = 2 * view->frameWidth();
+    view->setFixedSize(config.width.value_or(80) * metrics.horizontalAdvance(QLatin1Char('0')) +
+                           int(2 * margin) + frame + 2,
+                       config.height.value_or(8) * metrics.lineSpacing() + int(2 * margin) + frame);
+}
+
+void setWidthInChars(QWidget* control, int width) {
+    const int chars = width * charWidth(control);
+    if (auto* entry = qobject_cast<QLineEdit*>(control)) {
+        // Qt sizes an entry for 17 "x"; keep its frame and margins, change the text room.
+        const int extra =
+            entry->sizeHint().width() - 17 * entry->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        entry->setFixedWidth(chars + extra);
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        // A label with a width keeps it whatever text it shows, so the window never resizes.
+        label->setFixedWidth(chars);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        // Room for that many characters plus the button's own margins and frame, as the
+        // style would add them; a longer caption still shows whole.
+        const QStyle* style = button->style();
+        const int room = std::max(chars, button->fontMetrics().horizontalAdvance(button->text()));
+        button->setFixedWidth(room + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                              2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
+    }
+}
+
 } // namespace
 
 MainWindow::MainWindow(Settings& settings, ConsoleRedirect* redirect, Randomizer randomizer)
@@ -63,6 +122,7 @@ MainWindow::MainWindow(Settings& settings, ConsoleRedirect* redirect, Randomizer
     if (!randomizer_)
         randomizer_ = [this](const Settings& s, const MessageSink& print, const MessageSink& warn) {
             lastWorld_.reset();
+            requireImage(s);
             RunPlan plan;
             plan.print = print;
             plan.warn = warn;
@@ -89,6 +149,9 @@ MainWindow::MainWindow(Settings& settings, ConsoleRedirect* redirect, Randomizer
     seedStatus_ =
         std::make_unique<SeedStatus>(static_cast<QLabel*>(requireWidget("Seed Status").control),
                                      static_cast<QPushButton*>(requireWidget("Use Suggested Seed").control));
+    presets_ =
+        std::make_unique<PresetChooser>(static_cast<QComboBox*>(requireWidget("Preset Options").control),
+                                        [this](const std::string& flags) { choosePreset(flags); });
     auto* flagsWarning = static_cast<QLabel*>(requireWidget("Flags Warning").control);
     flagsWarning->setWordWrap(true);
     flagsWarning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -213,74 +276,26 @@ QWidget* MainWindow::createControl(const WidgetDef& def, QWidget* parentControl)
 }
 
 void MainWindow::applyRules(Widget& widget, const std::optional<WidgetRules>& rules, bool place) {
+    const ControlConfig config = mergeConfig(rules ? rules->config : std::nullopt, widget.def.config);
+    showText(widget.control, config);
+    if (auto* view = qobject_cast<QPlainTextEdit*>(widget.control))
+        styleTextView(view, config);
+    else
+        setColors(widget.control, config, QPalette::Window);
+    if (config.width) setWidthInChars(widget.control, *config.width);
+    if (config.command) bindCommand(widget.control, *config.command);
+    if (place) placeWidget(widget, rules);
+}
+
+void MainWindow::bindCommand(QWidget* control, const Command& command) {
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        connect(button, &QPushButton::clicked, this, [this, command] { runCommand(command); });
+}
+
+// The last geometry given wins; options of the same kind combine, own over rules.
+void MainWindow::placeWidget(const Widget& widget, const std::optional<WidgetRules>& rules) {
     const WidgetDef& def = widget.def;
     QWidget* control = widget.control;
-    const ControlConfig config = mergeConfig(rules ? rules->config : std::nullopt, def.config);
-
-    if (config.text) {
-        const QString text = qstr(*config.text);
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            label->setText(text);
-            label->setAlignment(Qt::AlignCenter);
-        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-            button->setText(text);
-        } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
-            box->setText(text);
-        }
-    }
-    if (config.toolTip) control->setToolTip(qstr(*config.toolTip));
-    if (auto* label = qobject_cast<QLabel*>(control); label && !config.text)
-        label->setAlignment(Qt::AlignCenter);
-
-    if (auto* view = qobject_cast<QPlainTextEdit*>(control)) {
-        if (config.fixedFont) view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        if (config.flat) view->setFrameShape(QFrame::NoFrame);
-        if (config.readOnly) view->setReadOnly(*config.readOnly);
-        view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        view->setWordWrapMode(config.wordWrap.value_or(false) ? QTextOption::WordWrap
-                                                              : QTextOption::WrapAnywhere);
-        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setColors(view, config, QPalette::Base);
-        const double margin = view->document()->documentMargin();
-        const QFontMetrics metrics(view->font());
-        const int frame = 2 * view->frameWidth();
-        view->setFixedSize(config.width.value_or(80) * metrics.horizontalAdvance(QLatin1Char('0')) +
-                               int(2 * margin) + frame + 2,
-                           config.height.value_or(8) * metrics.lineSpacing() + int(2 * margin) + frame);
-    } else {
-        setColors(control, config, QPalette::Window);
-    }
-
-    if (config.width) {
-        const int chars = *config.width * charWidth(control);
-        if (auto* entry = qobject_cast<QLineEdit*>(control)) {
-            // Qt sizes an entry for 17 "x"; keep its frame and margins, change the text room.
-            const int extra =
-                entry->sizeHint().width() - 17 * entry->fontMetrics().horizontalAdvance(QLatin1Char('x'));
-            entry->setFixedWidth(chars + extra);
-        } else if (auto* label = qobject_cast<QLabel*>(control)) {
-            // A label with a width keeps it whatever text it shows, so the window never resizes.
-            label->setFixedWidth(chars);
-        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-            // Room for that many characters plus the button's own margins and frame, as the
-            // style would add them; a longer caption still shows whole.
-            const QStyle* style = button->style();
-            const int room = std::max(chars, button->fontMetrics().horizontalAdvance(button->text()));
-            button->setFixedWidth(room + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
-                                  2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button));
-        }
-    }
-
-    if (config.command) {
-        if (auto* button = qobject_cast<QPushButton*>(control)) {
-            const Command command = *config.command;
-            connect(button, &QPushButton::clicked, this, [this, command] { runCommand(command); });
-        }
-    }
-
-    // Placement: the last geometry given wins; options of the same kind combine, own over rules.
-    if (!place) return;
     const std::optional<PackPlacement> rulePack = rules ? rules->pack : std::nullopt;
     const std::optional<GridPlacement> ruleGrid = rules ? rules->grid : std::nullopt;
     QWidget* parentControl = widget.parent ? widget.parent->control : this;

@@ -20,6 +20,7 @@ class QTemporaryDir;
 namespace tessa {
 
 class ConsoleRedirect;
+class PresetChooser;
 class SeedStatus;
 
 // The program's one window, built from `widgetDefs` and bound to the settings it is handed.
@@ -31,25 +32,50 @@ class MainWindow : public QWidget {
     // The engine entry; the real one unless a test hands in its own.
     using Randomizer = std::function<std::string(const Settings&, const MessageSink&, const MessageSink&)>;
 
-    enum class Dialog { Open, Save };
-
     // `redirect`, when given, sends everything printed to std::cout into the console.
     MainWindow(Settings& settings, ConsoleRedirect* redirect = nullptr, Randomizer randomizer = {});
     ~MainWindow() override;
 
-    // Registry.
-    Widget* getWidget(const std::string& name) const;
-    const std::vector<std::unique_ptr<Widget>>& getWidgetList() const { return masterList_; }
+    // What the program says at start, before the user does anything.
+    void print(const std::string& text); // one message: the text, then a line break
+    void printWarning(const std::string& text);
+    // Puts a seed that works under the current settings into the named entry.
+    void generateSeed(const std::string& entryName);
 
-    // Settings binding.
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // Tests reach the window's parts through this, and nothing else does.
+    friend class MainWindowSeam;
+
+    enum class Dialog { Open, Save };
+
+    // The definition tree, built into controls.
+    void parseWidgetDefs(const WidgetDefMap& defs, Widget* parent, const std::optional<WidgetRules>& rules);
+    Widget& buildWidget(const std::string& name, const WidgetDef& def, Widget* parent,
+                        const std::optional<WidgetRules>& rules, bool isPage);
+    QWidget* createControl(const WidgetDef& def, QWidget* parentControl);
+    void applyRules(Widget& widget, const std::optional<WidgetRules>& rules, bool place);
+    void bindCommand(QWidget* control, const Command& command);
+    void placeWidget(const Widget& widget, const std::optional<WidgetRules>& rules);
+    Widget* getWidget(const std::string& name) const;
+    Widget& requireWidget(const std::string& name) const;
+
+    // Settings binding: the controls and the settings follow each other.
     void updateConfigFromWidgets();
     void setWidgetsFromFlags();
     void setFlagsFromWidgets();
     void resetFlagWidgets();
     void updateWindow();
-    bool updateFlagsRequested() const { return updateFlags_; }
+    void showFlagsWarning(const std::optional<std::string>& warning, const std::string& typed);
+    // A preset's flag string, taken as a paste into the flags entry would be.
+    void choosePreset(const std::string& flags);
+    // The warning beside the flags entry, while one is shown.
+    std::optional<std::string> shownFlagsWarning() const;
 
-    // Actions.
+    // Actions, run by the buttons.
+    void runCommand(const Command& command);
     void browseFile(Dialog dialog, const std::string& entryName);
     bool engageRandomizer(); // true when the run succeeded
     void prepEmulator();
@@ -58,53 +84,25 @@ class MainWindow : public QWidget {
     void randomizeAndPlay();
     // The way through the world the current settings give, in the console; writes nothing.
     void showPlaythrough();
-    void generateSeed(const std::string& entryName);
     // A race game from a secret seed under the current flags, its spoiler into `spoilerFolder`;
     // the buttons ask for the folder, or the patch and the game's name, then call these.
     void makeRaceGame(const std::string& spoilerFolder);
     void applyRacePatch(const std::string& patch, const std::string& game);
-    SeedStatus& seedStatus() const { return *seedStatus_; }
+    void suggestWorkingSeed();
     // The live map beside the game, made on first use.
     MapWindow& mapWindow();
     void showMap();
+    void copySeedAndFlags();
+    void pasteSeedAndFlags();
+    // The check code beside the seed: of the last game made here, while seed and flags are its own.
+    std::optional<std::string> shownCheckCode() const;
+    void refreshCheckCode();
 
     // Console.
     void consolePrint(const std::string& text);
-    void print(const std::string& text); // one message: the text, then a line break
     void setConsoleColor(std::optional<std::string> name);
     void printError(const std::string& text);
-    void printWarning(const std::string& text);
-    int consoleLineCount() const { return consoleLineCount_; }
-
-    // Clipboard exchange.
-    void copySeedAndFlags();
-    void pasteSeedAndFlags();
-
-    // The check code beside the seed: of the last game made here, while seed and flags are its own.
-    std::optional<std::string> shownCheckCode() const;
-    // The warning beside the flags entry, while one is shown.
-    std::optional<std::string> shownFlagsWarning() const;
-    // Asked before the Playthrough button prints the route; true to go on. A test hands in its own.
-    std::function<bool()> confirmSpoiler;
-    // Searched for a known emulator after the PATH: Debian puts fceux in /usr/games, which root's
-    // PATH lacks.
-    QStringList emulatorFolders{"/usr/games", "/usr/local/games"};
-
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-
-  private:
-    void parseWidgetDefs(const WidgetDefMap& defs, Widget* parent, const std::optional<WidgetRules>& rules);
-    Widget& buildWidget(const std::string& name, const WidgetDef& def, Widget* parent,
-                        const std::optional<WidgetRules>& rules, bool isPage);
-    QWidget* createControl(const WidgetDef& def, QWidget* parentControl);
-    void applyRules(Widget& widget, const std::optional<WidgetRules>& rules, bool place);
-    void runCommand(const Command& command);
-    Widget& requireWidget(const std::string& name) const;
     void reportUnexpected(const char* where, const std::exception* error);
-    void suggestWorkingSeed();
-    void showFlagsWarning(const std::optional<std::string>& warning, const std::string& typed);
-    void refreshCheckCode();
 
     Settings& settings_;
     ConsoleRedirect* redirect_;
@@ -116,6 +114,7 @@ class MainWindow : public QWidget {
     int consoleLineCount_ = 0;
     QTimer syncTimer_;
     std::unique_ptr<SeedStatus> seedStatus_;
+    std::unique_ptr<PresetChooser> presets_;
     // The live map, and the world of the last game made here, for the map of that game.
     std::unique_ptr<MapWindow> mapWindow_;
     std::optional<WorldMap> lastWorld_;
@@ -130,6 +129,11 @@ class MainWindow : public QWidget {
     // The flags entry's text the warning is about, and the flag string it was read as.
     std::string flagsWarned_, flagsReadAs_;
     bool spoilerConfirmed_ = false;
+    // Asked before the Playthrough button prints the route; true to go on. A test hands in its own.
+    std::function<bool()> confirmSpoiler_;
+    // Searched for a known emulator after the PATH: Debian puts fceux in /usr/games, which root's
+    // PATH lacks.
+    QStringList emulatorFolders_{"/usr/games", "/usr/local/games"};
 };
 
 } // namespace tessa

@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "frontend/ImageChoice.h"
+
 namespace tessa {
 
 namespace {
@@ -33,11 +35,13 @@ std::string inputOf(const Settings& settings) {
 SeedStatus::SeedStatus(QLabel* label, QPushButton* useButton, Check check, QObject* parent)
     : QObject(parent), label_(label), useButton_(useButton), check_(std::move(check)) {
     if (!check_)
-        check_ = [](const Settings& settings) {
+        check_ = [](const Settings& settings) -> std::optional<SeedFailure> {
+            if (auto missing = missingImage(settings)) return SeedFailure{*missing, false, *missing};
             SeedFinder finder(settings);
             return finder.check(settings.getConfigText(key::randomSeed));
         };
     suggest_ = [](const Settings& settings) -> std::optional<std::string> {
+        if (missingImage(settings)) return std::nullopt;
         SeedFinder finder(settings);
         return finder.suggestFor(settings.getConfigText(key::randomSeed)).seed;
     };

@@ -182,6 +182,11 @@ const WidgetDefMap widgetDefs = {
                     {"Recovery Options", optionList(key::recoveryMultiplier, cell(5, 1, 4, 1, "w"))},
                     {"Damage Label", optionLabel(key::damageMultiplier, cell(5, 2, 2, 1, "e"))},
                     {"Damage Options", optionList(key::damageMultiplier, cell(5, 3, 4, 1, "w"))},
+                    // Sets the ten options above at once; filled from the presets table.
+                    {"Preset Label", {.type = T::Label, .config = ControlConfig{.text = "Preset:",
+                        .toolTip = "Sets every option above at once; the flags follow."},
+                        .grid = cell(6, 0, 2, 1, "e")}},
+                    {"Preset Options", {.type = T::DropDown, .grid = cell(6, 1, 4, 1, "w")}},
                 })}},
             {"Emulator Tab", {.type = T::Frame,
                 // A notebook places its pages itself, so this has no effect.

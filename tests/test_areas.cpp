@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <stdexcept>
 #include <string>
 
 #include "engine/Areas.h"
+#include "engine/ScreenChoice.h"
+#include "engine/Solver.h"
+#include "support/TestWorld.h"
 
 using namespace tessa;
 
@@ -131,11 +136,258 @@ TEST(Areas, RequirementChecks) {
     EXPECT_TRUE(reqSetCheck(0, 0));
 }
 
-TEST(Areas, TrickyRowsOfBrinstar) {
-    const ScreenDef& s2 = screenOf("Brinstar", 2);
-    EXPECT_EQ(s2.bottomBlocked, ReqList{Ice | HJB});
-    EXPECT_TRUE(reqCheck(everyPowerup, s2.bottomBlocked));
+namespace {
 
+// What a few rows of the catalogue do to a walk. A start tunnel (its first cell the start, then the
+// powerups the player is given) joins a three-cell target room beside it whose cells show the
+// area's default screen but for the row under test; the prize is Missiles in the target.
+struct RowWorld {
+    enum class Layout {
+        FromLeft,  // target tunnel (4..6, 5) right of the start (0..3, 5); row at (5,5), prize at (6,5)
+        FromRight, // target tunnel (0..2, 5) left of the start (3..6, 5); row at (1,5), prize at (0,5)
+        ShaftTop,  // target shaft (4, 4..6) joined at (4,5); row at (4,4), prize there
+    };
+
+    tessa::testing::TestWorld game;
+    Area* area = nullptr;
+
+    RowWorld(AreaId id, int screen, Layout layout, std::vector<Powerup> given, bool prizeOnRow) {
+        // The walk starts in Brinstar, so the start tunnel is Brinstar's whatever the target's area.
+        Area& brinstar = Area::make(game.world, AreaId::Brinstar);
+        area = id == AreaId::Brinstar ? &brinstar : &Area::make(game.world, id);
+        const int plain = area->areaDef->defaultScreen;
+        const bool right = layout == Layout::FromRight;
+        Tunnel& start = Tunnel::make(brinstar, right ? 3 : 0, 5, 4);
+        Room& target = layout == Layout::ShaftTop
+                           ? static_cast<Room&>(Shaft::make(*area, 4, 4, 3))
+                           : static_cast<Room&>(Tunnel::make(*area, right ? 0 : 4, 5, 3));
+        start.linkRoom(target);
+        StartingSpot::make(start, right ? 3 : 0);
+        for (std::size_t i = 0; i < given.size(); ++i)
+            PowerupSpot::make(start, given[i], right ? 2 - static_cast<int>(i) : 1 + static_cast<int>(i));
+        const int rowCell = layout == Layout::ShaftTop ? 0 : 1;
+        for (int i = 0; i < start.length; ++i)
+            start.writeScreen(i, brinstar.areaDef->defaultScreen);
+        for (int i = 0; i < 3; ++i)
+            target.writeScreen(i, i == rowCell ? screen : plain);
+        const int prizeCell = prizeOnRow || layout == Layout::ShaftTop ? rowCell : right ? 0 : 2;
+        PowerupSpot::make(target, Powerup::Missiles, prizeCell);
+        game.pools.powerupsInLogic = {Powerup::Missiles}; // what the walk must reach
+    }
+
+    std::string fault() { return solveWorld(game.world, game.pools).faultText(); }
+};
+
+} // namespace
+
+// Each row's "Blocked" lists as the walk meets them: shut without the powerups they name, open with
+// them, and never open where a list asks for "High Jump", which no powerup gives.
+TEST(TrickyRows, BlockedListsGateTheWalk) {
+    using L = RowWorld::Layout;
+    using P = Powerup;
+    struct Case {
+        AreaId area;
+        int screen;
+        L layout;
+        bool prizeOnRow;
+        std::vector<P> given;
+        const char* fault; // empty: the prize is reached
+    };
+    const Case cases[] = {
+        // Brinstar 2: its bottom needs Ice Beam and High Jump Boots.
+        {AreaId::Brinstar,
+         2,
+         L::ShaftTop,
+         true,
+         {P::IceBeam},
+         "Missiles cannot be reached: the bottom side of Brinstar (4,4) needs High Jump Boots + Ice Beam"},
+        {AreaId::Brinstar, 2, L::ShaftTop, true, {P::IceBeam, P::HighJumpBoots}, ""},
+        // Brinstar 24: its bottom needs Morph Ball and Bombs.
+        {AreaId::Brinstar,
+         24,
+         L::ShaftTop,
+         true,
+         {P::MorphBall},
+         "Missiles cannot be reached: the bottom side of Brinstar (4,4) needs Bombs + Morph Ball"},
+        {AreaId::Brinstar, 24, L::ShaftTop, true, {P::MorphBall, P::Bombs}, ""},
+        // Brinstar 25: the screen needs Morph Ball, its powerup Ice Beam besides.
+        {AreaId::Brinstar,
+         25,
+         L::FromLeft,
+         true,
+         {},
+         "Missiles cannot be reached: the way into Brinstar (5,5) needs Morph Ball"},
+        {AreaId::Brinstar,
+         25,
+         L::FromLeft,
+         true,
+         {P::MorphBall},
+         "Missiles cannot be reached: the powerup at Brinstar (5,5) needs Ice Beam"},
+        {AreaId::Brinstar, 25, L::FromLeft, false, {P::MorphBall}, ""},
+        {AreaId::Brinstar, 25, L::FromLeft, true, {P::MorphBall, P::IceBeam}, ""},
+        // Brinstar 34: shut from the left for good, open from the right with Morph Ball and Bombs.
+        {AreaId::Brinstar,
+         34,
+         L::FromLeft,
+         true,
+         {P::HighJumpBoots, P::MorphBall, P::Bombs},
+         "Missiles cannot be reached: the left side of Brinstar (5,5) needs High Jump"},
+        {AreaId::Brinstar,
+         34,
+         L::FromRight,
+         true,
+         {P::Bombs},
+         "Missiles cannot be reached: the right side of Brinstar (1,5) needs Bombs + Morph Ball"},
+        {AreaId::Brinstar, 34, L::FromRight, true, {P::Bombs, P::MorphBall}, ""},
+        // Brinstar 35: any one of three.
+        {AreaId::Brinstar,
+         35,
+         L::FromLeft,
+         true,
+         {P::Bombs},
+         "Missiles cannot be reached: the way into Brinstar (5,5) needs Morph Ball or Ice Beam or High Jump "
+         "Boots"},
+        {AreaId::Brinstar, 35, L::FromLeft, true, {P::HighJumpBoots}, ""},
+        // Kraid 4 is reached only with Ice Beam; Kraid 5's bottom never opens.
+        {AreaId::Kraid,
+         4,
+         L::ShaftTop,
+         true,
+         {P::MorphBall, P::Bombs, P::HighJumpBoots},
+         "Missiles cannot be reached: the way into Kraid (4,4) needs Ice Beam"},
+        {AreaId::Kraid, 4, L::ShaftTop, true, {P::IceBeam}, ""},
+        {AreaId::Kraid,
+         5,
+         L::ShaftTop,
+         true,
+         {P::IceBeam, P::HighJumpBoots, P::MorphBall},
+         "Missiles cannot be reached: the bottom side of Kraid (4,4) needs Ice Beam + High Jump"},
+        // Norfair 13 needs Morph Ball and Bombs; 38 the same from the left, and lets the prize
+        // past it be reached from the right; 44 only opens with Ice Beam.
+        {AreaId::Norfair,
+         13,
+         L::FromLeft,
+         false,
+         {P::Bombs},
+         "Missiles cannot be reached: the way into Norfair (5,5) needs Bombs + Morph Ball"},
+        {AreaId::Norfair, 13, L::FromLeft, false, {P::Bombs, P::MorphBall}, ""},
+        {AreaId::Norfair,
+         38,
+         L::FromLeft,
+         false,
+         {P::MorphBall},
+         "Missiles cannot be reached: the left side of Norfair (5,5) needs Bombs + Morph Ball"},
+        {AreaId::Norfair, 38, L::FromLeft, false, {P::MorphBall, P::Bombs}, ""},
+        {AreaId::Norfair, 38, L::FromRight, true, {}, ""},
+        {AreaId::Norfair,
+         44,
+         L::FromLeft,
+         true,
+         {P::MorphBall, P::Bombs, P::HighJumpBoots},
+         "Missiles cannot be reached: the way into Norfair (5,5) needs High Jump or Ice Beam"},
+        {AreaId::Norfair, 44, L::FromLeft, true, {P::IceBeam}, ""},
+    };
+    for (const Case& c : cases) {
+        RowWorld w(c.area, c.screen, c.layout, c.given, c.prizeOnRow);
+        EXPECT_EQ(w.fault(), c.fault)
+            << areaName(c.area) << " " << c.screen << " with " << c.given.size() << " powerups";
+    }
+}
+
+namespace {
+
+// The screens chosen for `room` over many seeds, as (screen before, screen) pairs along the room;
+// the walk came from the left with every powerup.
+std::set<std::pair<int, int>> chosenPairs(tessa::testing::TestWorld& game, Room& room, Room& cameFrom,
+                                          Style style) {
+    std::set<std::pair<int, int>> pairs;
+    for (int seed = 0; seed < 200; ++seed) {
+        game.random.seedText(std::to_string(seed));
+        room.style = style;
+        room.logicalPrev = &cameFrom;
+        room.powerupsInLogic = everyPowerup;
+        chooseScreens(room);
+        for (int i = 0; i < room.length; ++i)
+            pairs.insert({i ? room.getScreen(i - 1) : -1, room.getScreen(i)});
+    }
+    return pairs;
+}
+
+bool chosen(const std::set<std::pair<int, int>>& pairs, int screen) {
+    return std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.second == screen; });
+}
+bool follows(const std::set<std::pair<int, int>>& pairs, int before, int screen) {
+    return pairs.count({before, screen}) > 0;
+}
+
+} // namespace
+
+// The rows' rules for where they may stand, as screen choice keeps them in a long room.
+TEST(TrickyRows, ScreenChoiceKeepsWhatMayNotFollowOrHoldAPowerup) {
+    {
+        tessa::testing::TestWorld game;
+        Area& brinstar = Area::make(game.world, AreaId::Brinstar);
+        Shaft& from = Shaft::make(brinstar, 1, 8, 5);
+        Tunnel& room = Tunnel::make(brinstar, 2, 10, 12);
+        room.linkRoom(from);
+        const auto pairs = chosenPairs(game, room, from, Style::Brick);
+        ASSERT_TRUE(chosen(pairs, 33) && chosen(pairs, 35));
+        EXPECT_FALSE(follows(pairs, 33, 35)) << "Brinstar 35 never follows 33";
+        // Its left side asks for "High Jump", which no walk has: never chosen at all.
+        EXPECT_FALSE(chosen(pairs, 34));
+    }
+    {
+        tessa::testing::TestWorld game;
+        Area& norfair = Area::make(game.world, AreaId::Norfair);
+        Shaft& from = Shaft::make(norfair, 1, 8, 5);
+        Tunnel& room = Tunnel::make(norfair, 2, 10, 12);
+        room.linkRoom(from);
+        const auto pairs = chosenPairs(game, room, from, Style::Techbase);
+        ASSERT_TRUE(chosen(pairs, 38));
+        for (int before : {6, 27, 29, 37})
+            EXPECT_FALSE(follows(pairs, before, 38)) << "Norfair 38 never follows " << before;
+        EXPECT_TRUE(chosen(pairs, 27)) << "in a room without a powerup";
+
+        Tunnel& withPowerup = Tunnel::make(norfair, 2, 12, 12);
+        withPowerup.linkRoom(from);
+        PowerupSpot::make(withPowerup, std::nullopt, 0);
+        EXPECT_FALSE(chosen(chosenPairs(game, withPowerup, from, Style::Techbase), 27))
+            << "Norfair 27 never stands in a room with a powerup";
+    }
+}
+
+// The middle of a Kraid shaft between two tunnels: Kraid 3 and 27 give the area their missile door
+// spot, and Kraid 4, of the same shape as 3, is never chosen, since only Ice Beam reaches it and
+// the walk cannot know that.
+TEST(TrickyRows, KraidsMissileDoorsAndTheScreenOnlyIceReaches) {
+    tessa::testing::TestWorld game;
+    Area& kraid = Area::make(game.world, AreaId::Kraid);
+    Tunnel& left = Tunnel::make(kraid, 1, 10, 3);
+    Shaft& shaft = Shaft::make(kraid, 4, 9, 3);
+    Tunnel& right = Tunnel::make(kraid, 5, 10, 3);
+    shaft.linkRoom(left);
+    shaft.linkRoom(right);
+    std::set<int> middle;
+    for (int seed = 0; seed < 200; ++seed) {
+        game.random.seedText(std::to_string(seed));
+        shaft.style.reset();
+        shaft.logicalPrev = &left;
+        shaft.powerupsInLogic = everyPowerup;
+        const std::size_t doorsBefore = kraid.missileDoorSpots.size();
+        chooseScreens(shaft);
+        std::size_t doors = 0;
+        for (int i = 0; i < shaft.length; ++i)
+            doors += shaft.getScreen(i) == 3 || shaft.getScreen(i) == 27;
+        EXPECT_EQ(kraid.missileDoorSpots.size() - doorsBefore, doors) << "seed " << seed;
+        middle.insert(shaft.getScreen(1));
+    }
+    EXPECT_TRUE(middle.count(3) && middle.count(27));
+    EXPECT_FALSE(middle.count(4));
+}
+
+// What the behaviour tests above do not reach of the same rows: where they may stand, their
+// styles, specials and powerup places, checked against the catalogue itself.
+TEST(TrickyRows, WhatNoSmallWorldShowsOfBrinstar) {
     const ScreenDef& s24 = screenOf("Brinstar", 24);
     EXPECT_TRUE(s24.vertical && !s24.horizontal);
     EXPECT_EQ(s24.left, Side::Horizontal);
@@ -143,25 +395,15 @@ TEST(Areas, TrickyRowsOfBrinstar) {
     EXPECT_EQ(s24.top, Side::Wall);
     EXPECT_EQ(s24.bottom, Side::None);
     EXPECT_EQ(s24.styles, (std::vector<Style>{Style::Brinstart, Style::Volcanic}));
-    EXPECT_EQ(s24.bottomBlocked, ReqList{MB | Bo});
     EXPECT_FALSE(s24.powerup);
 
     const ScreenDef& s25 = screenOf("Brinstar", 25);
     ASSERT_TRUE(s25.powerup);
     EXPECT_EQ(s25.powerup->x, 2);
     EXPECT_EQ(s25.powerup->y, 1);
-    EXPECT_EQ(s25.powerup->blocked, ReqList{Ice});
     EXPECT_FALSE(s25.powerup->spawnRequired);
-    EXPECT_EQ(s25.powerupBlocked, ReqList{MB});
 
-    const ScreenDef& s34 = screenOf("Brinstar", 34);
-    EXPECT_EQ(s34.neverFollow, std::vector<int>{34});
-    EXPECT_FALSE(reqCheck(everyPowerup, s34.leftBlocked));
-    EXPECT_EQ(s34.rightBlocked, ReqList{MB | Bo});
-
-    const ScreenDef& s35 = screenOf("Brinstar", 35);
-    EXPECT_EQ(s35.neverFollow, std::vector<int>{33});
-    EXPECT_EQ(s35.powerupBlocked, (ReqList{MB, Ice, HJB}));
+    EXPECT_EQ(screenOf("Brinstar", 34).neverFollow, std::vector<int>{34});
 
     const ScreenDef& s10 = screenOf("Brinstar", 10);
     EXPECT_EQ(s10.special, Special::Chozo);
@@ -175,22 +417,15 @@ TEST(Areas, TrickyRowsOfBrinstar) {
     EXPECT_EQ(screenOf("Brinstar", 43).special, Special::FinalGate);
 }
 
-TEST(Areas, TrickyRowsOfKraid) {
-    const ScreenDef& s4 = screenOf("Kraid", 4);
-    EXPECT_TRUE(s4.missileDoor);
-    EXPECT_EQ(s4.reachWith, ReqList{Ice});
-
-    const ScreenDef& s5 = screenOf("Kraid", 5);
-    EXPECT_EQ(s5.neverFollow, (std::vector<int>{5, 8, 10}));
-    EXPECT_FALSE(reqCheck(everyPowerup, s5.bottomBlocked));
-    EXPECT_EQ(s5.bottomBlocked, ReqList{Ice | unmatchableHighJump});
+TEST(TrickyRows, WhatNoSmallWorldShowsOfKraid) {
+    EXPECT_TRUE(screenOf("Kraid", 4).missileDoor);
+    EXPECT_EQ(screenOf("Kraid", 5).neverFollow, (std::vector<int>{5, 8, 10}));
 
     const ScreenDef& s27 = screenOf("Kraid", 27);
     EXPECT_TRUE(s27.vertical);
     EXPECT_EQ(s27.top, Side::Wall);
     EXPECT_EQ(s27.bottom, Side::Wall);
     EXPECT_TRUE(s27.styles.empty());
-    EXPECT_TRUE(s27.missileDoor);
 
     const ScreenDef& s29 = screenOf("Kraid", 29);
     EXPECT_EQ(s29.left, Side::Wall);
@@ -202,7 +437,7 @@ TEST(Areas, TrickyRowsOfKraid) {
     EXPECT_EQ(screenOf("Kraid", 14).rarity, 6);
 }
 
-TEST(Areas, TrickyRowsOfNorfair) {
+TEST(TrickyRows, WhatNoSmallWorldShowsOfNorfair) {
     const ScreenDef& s12 = screenOf("Norfair", 12);
     EXPECT_EQ(s12.neverFollow, (std::vector<int>{2, 10, 173}));
     EXPECT_EQ(s12.rarity, 6);
@@ -211,28 +446,19 @@ TEST(Areas, TrickyRowsOfNorfair) {
     EXPECT_EQ(s13.left, Side::Vertical);
     EXPECT_EQ(s13.right, Side::Vertical);
     EXPECT_EQ(s13.top, Side::Wall);
-    EXPECT_EQ(s13.powerupBlocked, ReqList{MB | Bo});
 
     const ScreenDef& s38 = screenOf("Norfair", 38);
     EXPECT_EQ(s38.styles, (std::vector<Style>{Style::Rocky, Style::Techbase}));
     ASSERT_TRUE(s38.powerup);
     EXPECT_EQ(std::pair(s38.powerup->x, s38.powerup->y), std::pair(2, 4));
-    EXPECT_EQ(s38.neverFollow, (std::vector<int>{6, 27, 29, 37}));
-    EXPECT_EQ(s38.leftBlocked, ReqList{MB | Bo});
     EXPECT_TRUE(s38.forceDamage);
 
-    // Only the "Ice Beam" alternative can pass.
-    const ScreenDef& s44 = screenOf("Norfair", 44);
-    EXPECT_FALSE(reqCheck(everyPowerup & ~Ice, s44.powerupBlocked));
-    EXPECT_TRUE(reqCheck(Ice, s44.powerupBlocked));
-
     EXPECT_TRUE(screenOf("Norfair", 6).neverWithPowerup);
-    EXPECT_TRUE(screenOf("Norfair", 27).neverWithPowerup);
     EXPECT_EQ(screenOf("Norfair", 7).styles, std::vector<Style>{Style::Bubbly});
     EXPECT_EQ(screenOf("Norfair", 5).special, Special::Elevator);
 }
 
-TEST(Areas, TrickyRowsOfRidleyAndTourian) {
+TEST(TrickyRows, WhatNoSmallWorldShowsOfRidleyAndTourian) {
     const ScreenDef& s9 = screenOf("Ridley", 9);
     EXPECT_EQ(s9.left, Side::DoorA);
     EXPECT_EQ(s9.right, Side::Wall);

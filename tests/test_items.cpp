@@ -1,23 +1,30 @@
 #include <gtest/gtest.h>
 
+#include "base/Errors.h"
 #include "engine/ItemTables.h"
+#include "image/Image.h"
 #include "image/ItemBytes.h"
-#include "run/Run.h"
 #include "support/SyntheticRom.h"
+#include "support/TestWorld.h"
 
 using namespace tessa;
 
 namespace {
 
+// A world built by hand over a synthetic image: all that the item tables read and write.
+struct Game : tessa::testing::TestWorld {
+    explicit Game(bool header) : image(tessa::testing::makeSyntheticRom(header)) {}
+    Image image;
+};
+
 struct ItemsFixture : ::testing::Test {
-    Settings settings;
-    Bytes slice(const tessa::Run& game, std::string_view name, int count) const {
+    Bytes slice(const Game& game, std::string_view name, int count) const {
         const auto begin =
             static_cast<std::size_t>(addressOffset(*addressNamed(name)) + (game.image.headered ? 16 : 0));
         return Bytes(game.image.bytes.begin() + begin, game.image.bytes.begin() + begin + count);
     }
     // The worked example: two spots on row 2, one elevator on row 5, all in Brinstar.
-    static void buildExample(tessa::Run& game) {
+    static void buildExample(Game& game) {
         Area& brinstar = Area::make(game.world, AreaId::Brinstar);
         Spot::make(brinstar, {10, 5}).addItem(ItemType::Elevator, "Kraid Entrance");
         Spot::make(brinstar, {7, 2}).addItem(ItemType::Powerup, "Missiles", std::nullopt, std::pair{7, 6});
@@ -31,7 +38,7 @@ TEST_F(ItemsFixture, WorkedExampleGivesTheSameBytesWithAndWithoutHeader) {
     const Bytes expected = {0x02, 0xE5, 0xA3, 0x03, 0x06, 0x02, 0x00, 0x88, 0x00, 0x07, 0xFF, 0x02,
                             0x09, 0x67, 0x00, 0x05, 0xFF, 0xFF, 0x0A, 0xFF, 0x04, 0x02, 0x00};
     for (bool header : {false, true}) {
-        tessa::Run game(settings, tessa::testing::makeSyntheticRom(header));
+        Game game(header);
         buildExample(game);
         writeItemTables(game.world, game.image);
         EXPECT_EQ(slice(game, "Brinstar Item Table", 23), expected) << "header " << header;
@@ -43,7 +50,7 @@ TEST_F(ItemsFixture, WorkedExampleGivesTheSameBytesWithAndWithoutHeader) {
 }
 
 TEST_F(ItemsFixture, RecordsOfSeveralItemsFollowEachOtherAndSlotsFillTheHighBits) {
-    tessa::Run game(settings, tessa::testing::makeSyntheticRom(false));
+    Game game(false);
     Area& tourian = Area::make(game.world, AreaId::Tourian);
     Spot& boss = Spot::make(tourian, {9, 14});
     boss.addItem(ItemType::MotherBrain);
@@ -62,7 +69,7 @@ TEST_F(ItemsFixture, RecordsOfSeveralItemsFollowEachOtherAndSlotsFillTheHighBits
 }
 
 TEST_F(ItemsFixture, TwoSpotsOnOneCellMissileDoorsAndEmptyAreas) {
-    tessa::Run game(settings, tessa::testing::makeSyntheticRom(false));
+    Game game(false);
     Area& brinstar = Area::make(game.world, AreaId::Brinstar);
     Area& kraid = Area::make(game.world, AreaId::Kraid);
     Tunnel& room = Tunnel::make(kraid, 4, 6, 3);
@@ -83,7 +90,7 @@ TEST_F(ItemsFixture, TwoSpotsOnOneCellMissileDoorsAndEmptyAreas) {
 
 TEST_F(ItemsFixture, PasswordListHoldsAtMostFiftyNineWords) {
     for (int words : {59, 60}) {
-        tessa::Run game(settings, tessa::testing::makeSyntheticRom(false));
+        Game game(false);
         Area& norfair = Area::make(game.world, AreaId::Norfair);
         for (int i = 0; i < words; ++i)
             Spot::make(norfair, {i % 32, i / 32})

@@ -10,6 +10,7 @@
 #include "run/Run.h"
 #include "spoiler/MapSpoiler.h"
 #include "support/SyntheticRom.h"
+#include "support/TestWorld.h"
 
 using namespace tessa;
 
@@ -39,8 +40,8 @@ class MapSpoiler : public ::testing::Test {
   protected:
     void SetUp() override { settings.setConfig("Spoiler Map", "Everything"); }
 
-    tessa::Run& makeWorld(bool withEmptyPowerupSpot = false) {
-        game = std::make_unique<tessa::Run>(settings, tessa::testing::makeSyntheticRom());
+    tessa::testing::TestWorld& makeWorld(bool withEmptyPowerupSpot = false) {
+        game = std::make_unique<tessa::testing::TestWorld>();
         Area& brinstar = Area::make(game->world, AreaId::Brinstar);
         defaultScreen = brinstar.areaDef->defaultScreen;
         const int plain = (defaultScreen + 1) % 256;
@@ -62,11 +63,11 @@ class MapSpoiler : public ::testing::Test {
 
     std::vector<std::string> draw(const std::string& powerupStyle) {
         settings.setConfig("Spoiler Map", powerupStyle);
-        return splitLines(drawMapSpoiler(game->world, game->settings.getConfigText("Spoiler Map")));
+        return splitLines(drawMapSpoiler(game->world, settings.getConfigText("Spoiler Map")));
     }
 
     Settings settings;
-    std::unique_ptr<tessa::Run> game;
+    std::unique_ptr<tessa::testing::TestWorld> game;
     int defaultScreen = 0;
 };
 
@@ -105,7 +106,7 @@ TEST_F(MapSpoiler, DrawsTheTypicalLines) {
 
 TEST_F(MapSpoiler, StartsWithBackgroundAndGridEndsWithClosingTag) {
     makeWorld();
-    const std::string text = drawMapSpoiler(game->world, game->settings.getConfigText("Spoiler Map"));
+    const std::string text = drawMapSpoiler(game->world, settings.getConfigText("Spoiler Map"));
     const auto lines = splitLines(text);
     ASSERT_GT(lines.size(), 64u);
     EXPECT_EQ(lines[0], R"(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="640">)");
@@ -141,14 +142,14 @@ TEST_F(MapSpoiler, PowerupSpotWithoutPowerupDrawsNothing) {
         makeWorld(false);
         Tunnel::make(*game->world.areas.front(), 20, 20, 1); // the same rooms as below, without the spot
         settings.setConfig("Spoiler Map", style);
-        const std::string without = drawMapSpoiler(game->world, game->settings.getConfigText("Spoiler Map"));
+        const std::string without = drawMapSpoiler(game->world, settings.getConfigText("Spoiler Map"));
         makeWorld(true);
-        EXPECT_EQ(drawMapSpoiler(game->world, game->settings.getConfigText("Spoiler Map")), without) << style;
+        EXPECT_EQ(drawMapSpoiler(game->world, settings.getConfigText("Spoiler Map")), without) << style;
     }
 }
 
 TEST_F(MapSpoiler, DefaultScreenEndsAreTrimmedAndBossPictureStaysOnFirstCell) {
-    tessa::Run& g = makeWorld();
+    tessa::testing::TestWorld& g = makeWorld();
     Area& kraid = Area::make(g.world, AreaId::Kraid);
     const int kraidDefault = kraid.areaDef->defaultScreen;
     Tunnel::make(kraid, 12, 10, 1);
@@ -172,7 +173,7 @@ TEST_F(MapSpoiler, DefaultScreenEndsAreTrimmedAndBossPictureStaysOnFirstCell) {
 }
 
 TEST_F(MapSpoiler, StartCircleAtTheOrigin) {
-    game = std::make_unique<tessa::Run>(settings, tessa::testing::makeSyntheticRom());
+    game = std::make_unique<tessa::testing::TestWorld>();
     Area& brinstar = Area::make(game->world, AreaId::Brinstar);
     game->world.setScreen(0, 0, (brinstar.areaDef->defaultScreen + 1) % 256);
     StartingSpot::make(Tunnel::make(brinstar, 0, 0, 1), 0);

@@ -8,6 +8,7 @@
 #include "engine/Solver.h"
 #include "run/Run.h"
 #include "support/SyntheticRom.h"
+#include "support/TestWorld.h"
 
 using namespace tessa;
 
@@ -42,8 +43,7 @@ GameRooms roomsOf(const ScreenTiles& every) {
 // As the solver's hand world: a start tunnel (0,5)-(3,5), a shaft at column 4 (rows 4 to 6) and a
 // far tunnel (5,5)-(7,5), linked in a row.
 struct HandWorld {
-    Settings settings;
-    tessa::Run game{settings, tessa::testing::makeSyntheticRom(false)};
+    tessa::testing::TestWorld game;
     Area& brinstar = Area::make(game.world, AreaId::Brinstar);
     Tunnel& start = Tunnel::make(brinstar, 0, 5, 4);
     Shaft& shaft = Shaft::make(brinstar, 4, 4, 3);

@@ -6,7 +6,9 @@
 #include "engine/Doors.h"
 #include "engine/GenerateWorld.h"
 #include "engine/Solver.h"
-#include "run/Run.h"
+#include "image/Image.h"
+#include "settings/Keys.h"
+#include "settings/Settings.h"
 #include "support/SyntheticRom.h"
 #include "support/TestWorld.h"
 
@@ -216,21 +218,21 @@ TEST(DoorFacts, ItemEntriesGiveSideAndKindFromTheirByte) {
 
 namespace {
 struct Generated {
-    std::unique_ptr<Settings> settings = std::make_unique<Settings>();
-    std::unique_ptr<tessa::Run> game;
+    std::unique_ptr<tessa::testing::TestWorld> game;
     std::string failure;
 };
 // A generated world, kept also when the check refused it.
 Generated generate(const std::string& seed, const std::string& complexity, const std::string& flags = "") {
-    Generated g;
+    Settings settings;
     if (!flags.empty())
-        g.settings->setFlagString(flags);
+        settings.setFlagString(flags);
     else
-        g.settings->setConfig("Map Complexity", complexity);
-    g.settings->setConfig("Random Seed", seed);
-    g.game = std::make_unique<tessa::Run>(*g.settings, tessa::testing::makeSyntheticRom(true));
+        settings.setConfig("Map Complexity", complexity);
+    Generated g;
+    g.game = std::make_unique<tessa::testing::TestWorld>(seed);
+    Image image(tessa::testing::makeSyntheticRom(true));
     try {
-        generateWorld(g.game->world, g.game->pools, g.game->image, g.game->mapComplexity);
+        generateWorld(g.game->world, g.game->pools, image, settings.getConfigNum(key::mapComplexity));
     } catch (const GenerationError& e) {
         g.failure = e.what();
     }

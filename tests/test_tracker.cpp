@@ -10,11 +10,15 @@
 #include <vector>
 
 #include "base/Errors.h"
+#include "engine/BadSeed.h"
 #include "engine/GenerateWorld.h"
-#include "run/Run.h"
+#include "image/Image.h"
+#include "settings/Keys.h"
+#include "settings/Settings.h"
 #include "spoiler/MapSpoiler.h"
 #include "spoiler/TrackerFeed.h"
 #include "support/SyntheticRom.h"
+#include "support/TestWorld.h"
 
 using namespace tessa;
 
@@ -39,8 +43,7 @@ long occurrences(const std::string& text, const std::string& part) {
 // Brinstar: a shaft at (5, 2) of 6 screens, a tunnel (6..8, 4) through a door with Bombs at (8, 4),
 // the start tunnel (2..3, 4) with no door, and a one-screen elevator room at (10, 7).
 struct HandWorld {
-    Settings settings;
-    tessa::Run game{settings, tessa::testing::makeSyntheticRom()};
+    tessa::testing::TestWorld game;
     WorldMap map;
 
     HandWorld() {
@@ -61,21 +64,21 @@ struct HandWorld {
 
 // A world the generator made, from the first seed that works.
 struct GeneratedWorld {
-    Settings settings;
+    Settings settings; // the default map complexity
     WorldMap map;
     std::string spoiler;
 
     GeneratedWorld() {
         for (int seed = 1;; ++seed) {
-            settings.setConfig("Random Seed", std::to_string(seed));
-            tessa::Run run(settings, tessa::testing::makeSyntheticRom());
+            tessa::testing::TestWorld game(std::to_string(seed));
+            Image image(tessa::testing::makeSyntheticRom());
             try {
-                generateWorld(run.world, run.pools, run.image, run.mapComplexity);
+                generateWorld(game.world, game.pools, image, settings.getConfigNum(key::mapComplexity));
             } catch (const BadSeed&) {
                 continue;
             }
-            map = worldMapOf(run.world);
-            spoiler = drawMapSpoiler(run.world, "Everything");
+            map = worldMapOf(game.world);
+            spoiler = drawMapSpoiler(game.world, "Everything");
             return;
         }
     }

@@ -67,7 +67,7 @@ TEST_F(ClipboardTest, PasteAllAcceptsTheKnownFormsAndRejectsTheRest) {
         if (c.seed) {
             EXPECT_EQ(entry("Seed Entry")->text().toStdString(), c.seed);
             EXPECT_EQ(entry("Flags Entry")->text().toStdString(), c.flags);
-            EXPECT_TRUE(window->updateFlagsRequested());
+            EXPECT_TRUE(seam().updateFlagsRequested());
             ASSERT_EQ(lines.size(), before + (c.warns ? 1 : 0));
             if (c.warns) {
                 EXPECT_EQ(lines.back().text,
@@ -102,12 +102,12 @@ TEST_F(ClipboardTest, PastedFlagsReachTheControlsWithoutTheFocus) {
         EXPECT_FALSE(checkBox->isChecked());
     EXPECT_EQ(list("Spoilers Options")->currentText(), "None");
     EXPECT_EQ(entry("Flags Entry")->text(), "-");
-    EXPECT_FALSE(window->updateFlagsRequested());
+    EXPECT_FALSE(seam().updateFlagsRequested());
 
     // The same through the flags entry's own Paste.
     copyToClipboard("CGIWI");
     click("Paste Flags");
-    EXPECT_TRUE(window->updateFlagsRequested());
+    EXPECT_TRUE(seam().updateFlagsRequested());
     waitTicks();
     EXPECT_TRUE(box("Randomize Palettes Box")->isChecked());
     EXPECT_EQ(list("Spoilers Options")->currentText(), "Everything");
@@ -120,7 +120,7 @@ TEST_F(ClipboardTest, CopyAndPasteOfOneEntry) {
     copyToClipboard(" spaced seed ");
     click("Paste Seed");
     EXPECT_EQ(entry("Seed Entry")->text(), " spaced seed ");
-    EXPECT_FALSE(window->updateFlagsRequested());
+    EXPECT_FALSE(seam().updateFlagsRequested());
 }
 
 TEST_F(ClipboardTest, PasteOfAnEmptyClipboardEmptiesTheFlagsEntryOnly) {
@@ -131,7 +131,7 @@ TEST_F(ClipboardTest, PasteOfAnEmptyClipboardEmptiesTheFlagsEntryOnly) {
     QGuiApplication::clipboard()->clear();
     click("Paste Flags");
     EXPECT_EQ(entry("Flags Entry")->text(), "");
-    EXPECT_FALSE(window->updateFlagsRequested());
+    EXPECT_FALSE(seam().updateFlagsRequested());
     waitTicks();
     EXPECT_FALSE(box("Randomize Palettes Box")->isChecked());
     EXPECT_TRUE(box("No Powerup Delay Box")->isChecked());

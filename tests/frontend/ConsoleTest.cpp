@@ -18,18 +18,18 @@ TEST_F(ConsoleTest, FirstLineIsReadyInTheViewsOwnColour) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "> READY");
     EXPECT_EQ(lines[0].color, own);
-    EXPECT_EQ(window->consoleLineCount(), 2); // the text, then its line break
+    EXPECT_EQ(seam().consoleLineCount(), 2); // the text, then its line break
 }
 
 TEST_F(ConsoleTest, EachStandardOutputWriteIsOneConsoleWrite) {
     open();
-    const int before = window->consoleLineCount();
+    const int before = seam().consoleLineCount();
     std::cout << "value"
               << " " << 42 << "\n";
     std::cout << "next" << std::endl;
     EXPECT_EQ(consoleLines().at(1).text, "> value > 42");
     EXPECT_EQ(consoleLines().at(2).text, "> next");
-    EXPECT_EQ(window->consoleLineCount() - before, 6);
+    EXPECT_EQ(seam().consoleLineCount() - before, 6);
     // A lone space or line break gets no prefix; anything else does.
     std::cout << " ";
     std::cout << "\n";
@@ -51,7 +51,7 @@ TEST_F(ConsoleTest, OutputBeforeTheWindowExistsReachesTheRealStandardOutput) {
         std::cout << "after"
                   << "\n";
         const QString shown =
-            qobject_cast<QPlainTextEdit*>(built.getWidget("Console")->control)->toPlainText();
+            qobject_cast<QPlainTextEdit*>(MainWindowSeam(built).getWidget("Console")->control)->toPlainText();
         EXPECT_EQ(shown, "> READY\n> after\n");
     }
     std::cout.rdbuf(saved);
@@ -91,7 +91,7 @@ TEST_F(ConsoleTest, FailedRunIsRedThenSuccessfulRunIsGreen) {
     std::cout << "still green"
               << "\n";
     EXPECT_EQ(lastLine().color, success);
-    window->printWarning("careful");
+    seam().printWarning("careful");
     EXPECT_EQ(lastLine().color, warning);
     std::cout << "plain"
               << "\n";

@@ -40,7 +40,7 @@ class EmulatorTest : public WindowTest {
     // Only the test's folder, not the machine's /usr/games either.
     void open(MainWindow::Randomizer randomizer = {}) {
         WindowTest::open(std::move(randomizer));
-        window->emulatorFolders.clear();
+        seam().emulatorFolders().clear();
     }
 
     std::filesystem::path record = dir.path() / "args.txt";

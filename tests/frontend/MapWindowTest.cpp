@@ -146,7 +146,7 @@ TEST_F(PlayWithFceuxTest, PlayLoadsTheConnectorAndTheMapFollowsItsFeed) {
     EXPECT_EQ(game, "game.nes");
     ASSERT_FALSE(feed.empty());
 
-    MapWindow& map = window->mapWindow();
+    MapWindow& map = seam().mapWindow();
     EXPECT_TRUE(map.isVisible());
     EXPECT_NE(map.statusText().indexOf("world is unknown"), -1) << "no game was made in this window";
     append(feed, stateLine(7, 7));
@@ -163,7 +163,7 @@ TEST_F(PlayWithFceuxTest, TheMapOfAGameMadeHereKnowsItsWorld) {
     open();
     click("Randomize and Play Button");
     ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 3000));
-    MapWindow& map = window->mapWindow();
+    MapWindow& map = seam().mapWindow();
     EXPECT_EQ(map.statusText(), "Waiting for the game...");
     std::istringstream lines(readText(record));
     std::string feed;
@@ -196,8 +196,8 @@ TEST_F(PlayWithFceuxTest, WithoutFceuxTheMapSaysWhatIsMissing) {
     settings.setConfig("Emulator", "");
     open();
     click("Map Button");
-    EXPECT_TRUE(window->mapWindow().isVisible());
-    EXPECT_NE(window->mapWindow().statusText().indexOf("needs fceux, which is not on the PATH"), -1);
+    EXPECT_TRUE(seam().mapWindow().isVisible());
+    EXPECT_NE(seam().mapWindow().statusText().indexOf("needs fceux, which is not on the PATH"), -1);
 }
 
 } // namespace

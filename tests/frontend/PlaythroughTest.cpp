@@ -11,7 +11,7 @@ class PlaythroughTest : public WindowTest {
   protected:
     void open() {
         WindowTest::open();
-        window->confirmSpoiler = [this] {
+        seam().confirmSpoiler() = [this] {
             ++asked;
             return answer;
         };

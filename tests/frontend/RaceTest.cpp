@@ -14,7 +14,7 @@ TEST_F(RaceTest, RaceGameWritesTheGameThePatchAndTheSpoilerApartWithoutTheSeed) 
     settings.setConfig("Original ROM", "rom.nes");
     settings.setConfig("Random Seed", "31337");
     open();
-    window->makeRaceGame("race-spoiler");
+    seam().makeRaceGame("race-spoiler");
     std::string console, code;
     for (const Line& line : consoleLines()) {
         console += line.text + "\n";
@@ -29,7 +29,7 @@ TEST_F(RaceTest, RaceGameWritesTheGameThePatchAndTheSpoilerApartWithoutTheSeed) 
     EXPECT_FALSE(std::filesystem::exists("Map.svg"));
 
     // The synthetic image is not the clean dump: the patch is refused in red, nothing written.
-    window->applyRacePatch(std::filesystem::path(game).replace_extension(".ips").string(), "mine.nes");
+    seam().applyRacePatch(std::filesystem::path(game).replace_extension(".ips").string(), "mine.nes");
     EXPECT_NE(lastLine().text.find("Metroid (U) [!]"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("mine.nes"));
 }

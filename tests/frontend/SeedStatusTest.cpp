@@ -33,8 +33,8 @@ class SeedStatusTest : public WindowTest {
     // Waits for the status to settle on `text` (the check runs on another thread).
     void expectStatus(const QString& text, const char* color) const {
         const bool reached = QTest::qWaitFor(
-            [&] { return !window->seedStatus().checking() && window->seedStatus().text() == text; }, 5000);
-        EXPECT_TRUE(reached) << "status is \"" << window->seedStatus().text().toStdString() << "\", not \""
+            [&] { return !seam().seedStatus().checking() && seam().seedStatus().text() == text; }, 5000);
+        EXPECT_TRUE(reached) << "status is \"" << seam().seedStatus().text().toStdString() << "\", not \""
                              << text.toStdString() << '"';
         // Shown whole, however long: the label wraps it.
         const QString shown = statusLabel()->text();
@@ -48,7 +48,7 @@ class SeedStatusTest : public WindowTest {
 
     // Settings as the window has them, for judging its seeds in memory.
     Settings current() const {
-        window->updateConfigFromWidgets();
+        seam().updateConfigFromWidgets();
         return settings;
     }
 
@@ -163,19 +163,19 @@ TEST_F(SeedStatusTest, SlowCheckNeitherBlocksTheWindowNorOverwritesANewerResult)
     // Closing the window waits for its checks: never leave this one held.
     const std::unique_ptr<Gate, void (*)(Gate*)> releaseAtEnd(gate.get(), [](Gate* g) { g->release(); });
     openWith("quick");
-    window->seedStatus().setCheck([gate](const Settings& s) -> std::optional<SeedFailure> {
+    seam().seedStatus().setCheck([gate](const Settings& s) -> std::optional<SeedFailure> {
         if (s.getConfigText("Random Seed") != "slow") return std::nullopt;
         gate->wait();
         gate->left = true;
         return SeedFailure{"Bad seed! stale result", true, "stale result"};
     });
     std::vector<QString> shown;
-    QObject::connect(&window->seedStatus(), &SeedStatus::shown,
+    QObject::connect(&seam().seedStatus(), &SeedStatus::shown,
                      [&](const QString& text, std::uint64_t) { shown.push_back(text); });
 
     typeInto(entry("Seed Entry"), "slow");
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->entered.load(); }, 5000));
-    EXPECT_EQ(window->seedStatus().text(), "… checking");
+    EXPECT_EQ(seam().seedStatus().text(), "… checking");
 
     // The event loop runs on while the check is held: a timer fires and typing goes on.
     bool fired = false;
@@ -189,7 +189,7 @@ TEST_F(SeedStatusTest, SlowCheckNeitherBlocksTheWindowNorOverwritesANewerResult)
     gate->release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate->left.load(); }, 5000));
     waitTicks(); // room for its result to arrive
-    EXPECT_EQ(window->seedStatus().text(), "✓ works");
+    EXPECT_EQ(seam().seedStatus().text(), "✓ works");
     EXPECT_EQ(std::count(shown.begin(), shown.end(), QStringLiteral("✗ stale result")), 0);
 }
 
@@ -221,7 +221,7 @@ TEST_F(SeedStatusTest, TheCheckCodeStandsBesideTheSeedWhileItIsTheGamesOwn) {
     EXPECT_FALSE(label->isVisible());
     click("Randomize Button");
     const std::string code = checkCode(readBytes(settings.getFullDestination()));
-    EXPECT_EQ(window->shownCheckCode(), code);
+    EXPECT_EQ(seam().shownCheckCode(), code);
     ASSERT_TRUE(label->isVisible());
     EXPECT_EQ(qobject_cast<QLabel*>(label)->text().toStdString(), "Check code: " + code);
     EXPECT_EQ(consoleLines().back().text, "> Check code: " + code) << "the console says the same";
@@ -230,7 +230,7 @@ TEST_F(SeedStatusTest, TheCheckCodeStandsBesideTheSeedWhileItIsTheGamesOwn) {
     // Another seed is another game: the code goes.
     typeInto(entry("Seed Entry"), "another");
     waitTicks();
-    EXPECT_FALSE(window->shownCheckCode());
+    EXPECT_FALSE(seam().shownCheckCode());
     EXPECT_FALSE(label->isVisible());
 }
 

@@ -73,25 +73,25 @@ TEST_F(BindingTest, LeavingTheFlagsEntryRewritesItFromTheControls) {
 
 TEST_F(BindingTest, AFlagStringThisProgramWouldNotWriteIsWarnedOfUntilTheEntryChanges) {
     open();
-    EXPECT_FALSE(window->shownFlagsWarning());
+    EXPECT_FALSE(seam().shownFlagsWarning());
     typeInto(entry("Flags Entry"), "CGIWX");
     waitTicks();
     Settings expected;
     const std::optional<std::string> warning = expected.setFlagStringChecked("CGIWX");
     ASSERT_TRUE(warning);
-    EXPECT_EQ(window->shownFlagsWarning(), warning);
+    EXPECT_EQ(seam().shownFlagsWarning(), warning);
     // Rewritten to what it was read as when the entry loses the focus: the warning stays.
     focus(entry("Seed Entry"));
     waitTicks();
     EXPECT_EQ(entry("Flags Entry")->text(), "CGIVS");
-    EXPECT_EQ(window->shownFlagsWarning(), warning);
+    EXPECT_EQ(seam().shownFlagsWarning(), warning);
     // Any change of the user's ends it.
     QTest::mouseClick(box("Randomize Palettes Box"), Qt::LeftButton, {}, QPoint(5, 5));
     waitTicks();
-    EXPECT_FALSE(window->shownFlagsWarning());
+    EXPECT_FALSE(seam().shownFlagsWarning());
     typeInto(entry("Flags Entry"), "CGIWI");
     waitTicks();
-    EXPECT_FALSE(window->shownFlagsWarning()) << "the program's own flag string";
+    EXPECT_FALSE(seam().shownFlagsWarning()) << "the program's own flag string";
 }
 
 TEST_F(BindingTest, ControlChangeShowsInFlagsWithinATick) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "WindowSeam.h"
 #include "frontend/Console.h"
 #include "frontend/MainWindow.h"
 #include "settings/Settings.h"
@@ -50,8 +51,10 @@ class WindowTest : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
+    MainWindowSeam seam() const { return MainWindowSeam(*window); }
+
     QWidget* control(const std::string& name) const {
-        Widget* widget = window->getWidget(name);
+        Widget* widget = seam().getWidget(name);
         EXPECT_NE(widget, nullptr) << name;
         return widget ? widget->control : nullptr;
     }
@@ -119,7 +122,7 @@ class WindowTest : public ::testing::Test {
   private:
     template <class Control> std::vector<Control*> controlsOf(Widget::ConfigType type) const {
         std::vector<Control*> found;
-        for (const auto& widget : window->getWidgetList())
+        for (const auto& widget : seam().getWidgetList())
             if (widget->configType == type) found.push_back(qobject_cast<Control*>(widget->control));
         return found;
     }

@@ -28,11 +28,11 @@ TEST_F(LayoutTest, RegistryHoldsEveryElementChildrenBeforeParents) {
             ++defined;
             count(named.def.subwidgets);
             count(named.def.tabs);
-            EXPECT_NE(window->getWidget(named.name), nullptr) << named.name;
+            EXPECT_NE(seam().getWidget(named.name), nullptr) << named.name;
         }
     };
     count(widgetDefs);
-    const auto& registry = window->getWidgetList();
+    const auto& registry = seam().getWidgetList();
     EXPECT_EQ(registry.size(), defined);
     std::map<const Widget*, std::size_t> position;
     for (std::size_t i = 0; i < registry.size(); ++i)
@@ -41,10 +41,10 @@ TEST_F(LayoutTest, RegistryHoldsEveryElementChildrenBeforeParents) {
         if (!widget->parent) continue;
         EXPECT_LT(position[widget.get()], position[widget->parent]) << widget->name;
     }
-    EXPECT_EQ(window->getWidget("Flags Tab")->parent, nullptr);
-    EXPECT_EQ(window->getWidget("No Such Element"), nullptr);
-    EXPECT_TRUE(window->getWidget("Flags Entry")->updatesFlags);
-    EXPECT_FALSE(window->getWidget("Seed Entry")->updatesFlags);
+    EXPECT_EQ(seam().getWidget("Flags Tab")->parent, nullptr);
+    EXPECT_EQ(seam().getWidget("No Such Element"), nullptr);
+    EXPECT_TRUE(seam().getWidget("Flags Entry")->updatesFlags);
+    EXPECT_FALSE(seam().getWidget("Seed Entry")->updatesFlags);
 }
 
 // Every option of the table has exactly one control bound to it, captioned and explained as the
@@ -54,7 +54,7 @@ TEST_F(LayoutTest, EveryOptionHasOneControlFromTheOptionTable) {
     for (const ConfigBit& row : configBits) {
         SCOPED_TRACE(std::string(row.option));
         std::vector<const Widget*> bound;
-        for (const auto& widget : window->getWidgetList()) {
+        for (const auto& widget : seam().getWidgetList()) {
             const auto& def = widget->def;
             if (def.configFlag == std::string(row.option) || def.configChoice == std::string(row.option))
                 bound.push_back(widget.get());
@@ -65,7 +65,7 @@ TEST_F(LayoutTest, EveryOptionHasOneControlFromTheOptionTable) {
             EXPECT_EQ(static_cast<QCheckBox*>(bound[0]->control)->text().toStdString(), row.label);
         }
     }
-    EXPECT_EQ(static_cast<QLabel*>(window->getWidget("Damage Label")->control)->text(),
+    EXPECT_EQ(static_cast<QLabel*>(seam().getWidget("Damage Label")->control)->text(),
               "Damage Taken Multiplier:");
 }
 
