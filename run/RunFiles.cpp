@@ -73,9 +73,9 @@ std::string writeRunFiles(const FinishedRun& run, const RunPlan& plan) {
             if (auto failure = provideDataBeside(file.parent_path(), std::string(output.pictures));
                 failure && plan.print)
                 plan.print(std::string(output.picturesMissing) + *failure);
-        } else if (plan.print) {
+        } else if (plan.warn) {
             if (auto own = programDataBeside(file.parent_path(), std::string(output.pictures)))
-                plan.print(std::string(output.picturesElsewhere) + quoted(*own));
+                plan.warn(std::string(output.picturesElsewhere) + quoted(*own));
         }
     }
     std::string logLine = run.logLine(std::time(nullptr));

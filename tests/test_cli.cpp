@@ -337,14 +337,14 @@ TEST(CliAwayFromItsData, RunsWithEveryOptionFromAnyFolder) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::exists("o.nes"));
     EXPECT_FALSE(fs::exists("data")) << "nothing is copied into the folder the tool was started from";
-    EXPECT_NE(r.out.find("The spoiler map's pictures are not beside it; the program's own are in \""),
+    EXPECT_NE(r.err.find("The spoiler map's pictures are not beside it; the program's own are in \""),
               std::string::npos)
-        << r.out;
+        << r.err;
     EXPECT_NE(r.out.rfind("Randomization successful!"), std::string::npos);
 
     Result asked = runCli("--rom rom.nes --seed 7 --flags CGIWI --out o.nes --map-pictures");
     ASSERT_EQ(asked.exitCode, 0) << asked.err;
-    EXPECT_EQ(asked.out.find("pictures are not beside it"), std::string::npos) << asked.out;
+    EXPECT_EQ(asked.err.find("pictures are not beside it"), std::string::npos) << asked.err;
     const std::string map = tessa::testing::readText("Map.svg");
     std::smatch picture;
     ASSERT_TRUE(std::regex_search(map, picture, std::regex("href=\"(data/spoilermap/[^\"]+\\.png)\"")));

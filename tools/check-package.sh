@@ -44,7 +44,7 @@ ls "$games"/game_*.nes >/dev/null || fail "no image written"
 [ -f "$games/Map.svg" ] || fail "no Map.svg written"
 [ ! -e "$games/data" ] || fail "the tool wrote data/ into the folder it was started from"
 grep -q "pictures are not beside it; the program's own are in \"$usr/share/tessaquorbine/data/spoilermap\"" \
-    "$games/out.txt" || fail "the run does not say where the map's pictures are: $(cat "$games/out.txt")"
+    "$games/err.txt" || fail "the run does not say where the map's pictures are: $(cat "$games/err.txt")"
 (cd "$games" && "$usr/bin/tessaquorbine-cli" --rom rom.nes --seed 7 --out 'game_<FLAGS>.nes' --map-pictures \
     >out.txt 2>err.txt) || fail "the unpacked tool failed with --map-pictures: $(cat "$games/err.txt")"
 [ -f "$games/data/spoilermap/Kraid.png" ] || fail "--map-pictures did not put the map's pictures beside it"
