@@ -230,6 +230,8 @@ test('a race game downloads under its code with its patch, the spoiler only on r
   await page.click('#apply-patch');
   await page.waitForSelector('#apply-error:not([hidden])');
   assert.match(await text(page, '#apply-error'), /^This image is not the one the patch is made for: it needs the clean dump/);
+  const shown = (selector) => page.$eval(selector, (e) => e.getClientRects().length > 0);
+  assert.equal(await shown('#apply-result'), false, 'a refused patch shows no check code or download');
   await page.close();
 });
 
