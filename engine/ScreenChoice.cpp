@@ -139,7 +139,8 @@ bool logicAllows(const ScreenDef& sd, const CellNeeds& cell) {
 // The candidates for one cell, in catalogue order, and those in the room's style. A screen with a
 // rarity draws as it is met, after its shape fits and before its logic is asked.
 struct Pools {
-    std::array<std::uint8_t, 256> screens{}, styled{};
+    // Only the first screenCount / styledCount entries are ever read: no need to clear the rest.
+    std::array<std::uint8_t, 256> screens, styled;
     std::size_t screenCount = 0, styledCount = 0;
 };
 
