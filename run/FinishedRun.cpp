@@ -15,7 +15,7 @@ namespace {
 std::optional<std::string> spoilerMap(const FinishedRun& run) {
     const std::string level = run.settings().getConfigText(key::spoilerMap);
     if (level == "None") return std::nullopt;
-    return drawMapSpoiler(run.run().world, level);
+    return drawMap(&run.worldMap(), MapDrawing{level});
 }
 
 // Written whenever the map is.
@@ -75,8 +75,9 @@ std::optional<Bytes> FinishedRun::racePatch() const {
     return makeIps(from.subspan(bodyOffset(*original_)), to.subspan(bodyOffset(image())));
 }
 
-WorldMap FinishedRun::worldMap() const {
-    return worldMapOf(run_->world);
+const WorldMap& FinishedRun::worldMap() const {
+    if (!worldMap_) worldMap_ = worldMapOf(run_->world);
+    return *worldMap_;
 }
 
 std::string makeLogLine(const Settings& settings, std::time_t now) {

@@ -43,14 +43,16 @@ class FinishedRun {
     const std::string& shownSeed() const { return shownSeed_; }
     // A race game's IPS patch from the image it was made from; nothing for other games.
     std::optional<Bytes> racePatch() const;
-    // The world as data, for a live map of the game.
-    WorldMap worldMap() const;
+    // The world as data, for the maps, the spoiler log and a live map of the game; made once, on
+    // first use.
+    const WorldMap& worldMap() const;
 
   private:
     std::unique_ptr<Run> run_;
     std::optional<Bytes> original_;
     std::string shownSeed_;
     std::string destination_;
+    mutable std::optional<WorldMap> worldMap_;
 };
 
 // An output written beside the game, apart from the image itself and the log line. Adding one is a

@@ -144,15 +144,11 @@ RunResult performRun(const Settings& settings, Bytes image, const RunPlan& plan)
     return result;
 }
 
-std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn,
-                      std::optional<WorldMap>* worldMap) {
+std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn) {
     RunPlan plan;
     plan.print = print;
     plan.warn = warn;
-    plan.keepWorldMap = worldMap != nullptr;
-    RunResult result = performRun(settings, readOriginalRom(settings), plan);
-    if (worldMap) *worldMap = std::move(result.worldMap);
-    return result.destination;
+    return performRun(settings, readOriginalRom(settings), plan).destination;
 }
 
 } // namespace tessa

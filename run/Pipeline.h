@@ -68,9 +68,8 @@ Bytes readOriginalRom(const Settings& settings);
 RunResult performRace(const Settings& settings, Bytes image, const RunPlan& plan);
 
 // One whole run of the image named by "Original ROM" (relative paths against the working
-// directory), as the window and the tool start it; returns the destination path.
-// With `worldMap`, the generated world is kept there as data.
-std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {},
-                      std::optional<WorldMap>* worldMap = nullptr);
+// directory) with the plain plan; returns the destination path. The tool and the window make
+// their own plans (the map's pictures, the live map) and call performRun.
+std::string randomize(const Settings& settings, const MessageSink& print, const MessageSink& warn = {});
 
 } // namespace tessa

@@ -58,7 +58,7 @@ Json playthroughJson(const Playthrough& walked) {
 
 std::string spoilerJson(const FinishedRun& run) {
     const World& world = run.run().world;
-    const WorldMap map = run.worldMap();
+    const WorldMap& map = run.worldMap();
 
     Json options = Json::object();
     for (const ConfigBit& row : configBits)
