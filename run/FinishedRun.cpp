@@ -50,6 +50,7 @@ FinishedRun::FinishedRun(std::unique_ptr<Run> run, std::optional<Bytes> original
     // The code is computed with the field blank, so writing it there leaves the code as it is.
     const std::string code = tessa::checkCode(image(), GameTitle::Race);
     writeTitleCode(run_->image, code);
+    checkCode_ = code;
     shownSeed_ = "RACE-" + code;
     Settings shown = run_->settings;
     shown.setConfig(key::randomSeed, shownSeed_);
@@ -60,8 +61,9 @@ std::string FinishedRun::logLine(std::time_t now) const {
     return makeLogLine(settings(), shownSeed_, now);
 }
 
-std::string FinishedRun::checkCode() const {
-    return tessa::checkCode(image(), race() ? GameTitle::Race : GameTitle::Seed);
+const std::string& FinishedRun::checkCode() const {
+    if (!checkCode_) checkCode_ = tessa::checkCode(image(), race() ? GameTitle::Race : GameTitle::Seed);
+    return *checkCode_;
 }
 
 std::string FinishedRun::playthrough() const {

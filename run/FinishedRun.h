@@ -31,8 +31,9 @@ class FinishedRun {
     const std::string& destination() const { return destination_; }
     // One line of "Log.txt", line end included.
     std::string logLine(std::time_t now) const;
-    // "1A2B-3C4D", from the image's SHA-256.
-    std::string checkCode() const;
+    // "1A2B-3C4D", from the image's SHA-256; that digest costs more than the rest of the spoiler
+    // log, so it is made once, on first use.
+    const std::string& checkCode() const;
     // The spheres of a player's way through the world.
     std::string playthrough() const;
     // The same as data: the generation's own walk.
@@ -52,6 +53,7 @@ class FinishedRun {
     std::optional<Bytes> original_;
     std::string shownSeed_;
     std::string destination_;
+    mutable std::optional<std::string> checkCode_;
     mutable std::optional<WorldMap> worldMap_;
 };
 
