@@ -67,14 +67,15 @@ void checkOwnFiles(const std::string& destination, const std::vector<OwnFile>& o
 }
 
 std::vector<std::string> destinationTagWarnings(const std::string& destination) {
-    std::string lower = destination;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto lowered = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string lower = lowered(destination);
     std::vector<std::string> warnings;
     for (const std::string tag : {"<SEED>", "<FLAGS>"}) {
-        std::string lowerTag = tag;
-        for (char& c : lowerTag)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string lowerTag = lowered(tag);
         for (std::size_t at = lower.find(lowerTag); at != std::string::npos;
              at = lower.find(lowerTag, at + 1)) {
             const std::string typed = destination.substr(at, tag.size());
